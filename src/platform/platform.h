@@ -1,0 +1,149 @@
+// platform.h -- the machine the demo runs on.
+//
+// The demo core was written for a PC with a VGA card, a BIOS and a sound
+// card. This header is the one small interface through which the core reaches
+// what stands in for that machine: a display that shows the 320x200 `Vga`
+// page through a 256-entry DAC palette (or an 80x25 text screen), the
+// retrace, the keyboard, the mouse, the 70 Hz display clock and the 18.2 Hz
+// game clock, the keyboard lights and the console.
+//
+// Two back-ends sit behind it, chosen at start: a window (SDL2) and a
+// headless one with a virtual clock for tests and recordings. No SDL type
+// appears here; nothing outside src/platform and src/sound includes SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nebula {
+
+// Options of the port itself (the original program had none).
+struct PlatformOptions {
+    bool headless = false;
+    bool uncapped = false;                // no 70 Hz cap on shown frames
+    bool noMouse = false;                 // act as if no mouse driver is loaded
+    std::vector<int64_t> keyAt;           // headless: a key arrives at these display ticks
+    std::vector<int64_t> shotAt;          // headless: save the display when these ticks end
+    std::string shotDir = ".";            // where the shots go
+    std::string traceFile;                // JSON lines of events, empty for none
+    std::string wavFile;                  // write the music that was played here
+    std::string mouseScript;              // headless: "TICK X Y BUTTONS" lines (game ticks)
+};
+
+// Parses the port's `--options` out of argv (they may stand anywhere) and
+// returns the remaining words in order; words[0] is the mode word if any.
+// Unknown options or bad values set `error` to a one-line message.
+struct CommandLine {
+    PlatformOptions options;
+    std::vector<std::string> words;
+    bool help = false;
+    std::string error;
+};
+CommandLine ParseCommandLine(int argc, char** argv);
+const char* UsageText();
+
+// Start and stop. PlatformInit opens no window yet: the display stays in
+// "text mode" (console lines go to standard output) until
+// PlatformSetGraphicsMode. Returns false with a message on failure.
+bool PlatformInit(const PlatformOptions& options, std::string* error);
+void PlatformShutdown();
+const PlatformOptions& PlatformGetOptions();
+bool PlatformHeadless();
+
+// Registered clean-ups run, last registered first, by PlatformExit (and
+// therefore by every fatal error) before the window closes: the sound system
+// registers its Close here so that no exit leaves the music running.
+void PlatformAtExit(void (*fn)());
+
+// Ends the program: runs the clean-ups, gives the keyboard lights back,
+// writes the trace's exit event, closes the window and exits with `code`.
+[[noreturn]] void PlatformExit(int code);
+
+// A failed file operation: says on standard error which file and what went
+// wrong, then PlatformExit with the DOS error number (2 file not found,
+// 3 path not found, 5 access denied, 100 read error, 101 write error,
+// 103 file not open).
+[[noreturn]] void PlatformFailIo(int dosCode, const std::string& file, const std::string& what);
+// Out of memory: exit code 203.
+[[noreturn]] void PlatformFailMemory(const std::string& what);
+
+// Display modes. Graphics: 320x200 with the 256-entry DAC, which starts with
+// the standard VGA palette. Text: the 80x25 text screen of the credits.
+void PlatformSetGraphicsMode();
+void PlatformSetTextMode();
+bool PlatformInGraphicsMode();
+
+// The 65536-byte frame buffer `Vga` (its first 64000 bytes are shown).
+uint8_t* PlatformFrameBuffer();
+
+// DAC registers, 6-bit values. PlatformGetDac is for the back-ends and tests;
+// the demo itself never reads the DAC back.
+void PlatformSetDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
+void PlatformGetDac(uint8_t index, uint8_t rgb[3]);
+
+// A finished frame was copied to `Vga`: show it. Paced to the 70 Hz display
+// clock (at most one new frame per tick); in the headless back-end it ends
+// the current display tick.
+void PlatformFrameShown();
+
+// Waits for the start and then the end of a vertical retrace (ends a display
+// tick headless).
+void PlatformWaitRetrace();
+
+// Called from every busy-wait loop of the core (a wait for a key, for the
+// game clock, for a number of milliseconds). In the window it keeps the
+// window alive and sleeps briefly; headless it moves the virtual clock on to
+// the next tick of the clock that is waited for.
+enum class WaitClock { Display, Game };
+void PlatformIdle(WaitClock clock);
+
+// "A key is waiting": true when a key has been pressed and not read. Keys are
+// never read by the demo; the test does not take the key out of any queue.
+bool PlatformKeyWaiting();
+
+// Busy wait of a number of milliseconds (the game's 20 ms flash); keeps the
+// window answering.
+void PlatformDelayMs(int ms);
+
+// The display clock: a routine called once per display tick (70 Hz). The
+// sound system installs FrameHook here (SyncToScreen) and removes it.
+void PlatformSetFrameHook(void (*hook)());
+// The current display tick of the platform's own clock (virtual headless).
+int64_t PlatformDisplayTick();
+// The display tick at which the last frame was shown.
+int64_t PlatformLastShownTick();
+
+// Headless audio: a routine that the virtual clock calls once per display
+// tick to have one seventieth of a second of music mixed (the sound system
+// installs it; nothing in the window back-end calls it).
+void PlatformSetAudioPump(void (*pump)());
+
+// The game clock (18.2 Hz). Start/stop correspond to hooking and unhooking
+// the BIOS timer-tick interrupt; `hook` is called at every game tick.
+void PlatformStartGameClock(void (*hook)());
+void PlatformStopGameClock();
+
+// Mouse in 640x200 driver units, as the mouse driver reports them
+// (x is halved by the caller into 320 columns). Ranges as set by the game.
+bool PlatformMousePresent();
+void PlatformMouseReset();
+void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax);
+void PlatformMouseRead(int* x, int* y, int* buttons);  // bit 0 left, bit 1 right
+void PlatformMouseCapture(bool on);
+
+// Keyboard lights: the BIOS keyboard-flag byte (bit 4 Scroll Lock, bit 5
+// Num Lock, bit 6 Caps Lock) is written here.
+void PlatformSetLights(uint8_t keyboardFlags);
+
+// Text screen: the 16 text colours are DAC registers (0-5, 7, 20, 56-63).
+// Console output: before the graphics mode to standard output only; from
+// the first PlatformSetTextMode after graphics on, also to the text screen.
+void PlatformConsoleWrite(const std::string& text);
+
+// Trace: one JSON object per line, with the current display tick put first.
+// `fields` is the rest of the object, e.g. "\"event\":\"mode\",\"mode\":\"text\"".
+void PlatformTrace(const std::string& fields);
+void PlatformTraceAt(int64_t tick, const std::string& fields);
+
+}  // namespace nebula

@@ -1,0 +1,28 @@
+// cloud.h -- the morphing point cloud.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/page.h"
+#include "render3d/o3d.h"
+
+namespace nebula {
+
+extern Vec3w CloudBank[9][51];
+extern const uint8_t ShapeSequence[10];
+extern Vec3w CloudPoints[51];
+extern int16_t CloudAngles[3];
+extern int32_t CloudSin[629];
+extern int32_t CloudCos[629];
+extern int16_t MorphClock;
+extern uint16_t MorphHold;
+
+void BuildCloudTables();
+void BuildCloudShapes();
+void MorphShapes(uint8_t a, uint8_t b, uint8_t phase);
+void RotatePoint(const Vec3w& source, const int16_t angles[3], Vec3w& destination);
+void SwapPoints(Vec3w& p, Vec3w& q);
+void DrawCloudPoint(const Vec3w& point, Page target);
+void CloudFrame();
+
+}  // namespace nebula

@@ -1,0 +1,38 @@
+// o3d.h -- the .o3d object file, the object record and its loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/fileio.h"
+
+namespace nebula {
+
+// One record of any of the five arrays: three signed 16-bit words.
+struct Vec3w {
+    int16_t x, y, z;
+};
+
+struct O3dObject {
+    int16_t LastVertex = 0;
+    int16_t FaceCount = 0;
+    std::string FileName;
+    int16_t AngleX = 0, AngleY = 0, AngleZ = 0;
+    int16_t ScreenX = 0, ScreenY = 0;
+    int16_t Scale = 256;
+    Vec3w* EnvCoords = nullptr;  // LastVertex + 1 records (u, v, z)
+    Vec3w* Normals = nullptr;    // LastVertex + 1 records
+    Vec3w* Faces = nullptr;      // room for FaceCount + 2 records (i0, i1, i2 as words)
+    Vec3w* Rotated = nullptr;    // LastVertex + 1 records
+    Vec3w* Vertices = nullptr;   // room for LastVertex + 2 records
+};
+
+extern O3dObject Object1, Object2, Object3;
+
+extern uint8_t WordBuf[1024];
+uint16_t ReadWord(DataFile& file);
+void ReadO3dFile(O3dObject& object);
+void LoadO3dObject(O3dObject& object);
+void FreeO3dObject(O3dObject& object);
+
+}  // namespace nebula

@@ -1,0 +1,26 @@
+// raster.h -- the texture-mapped triangle filler.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/page.h"
+
+namespace nebula {
+
+struct EdgeRow {
+    int16_t left, right;
+};
+struct EdgeTex {
+    int16_t uL, vL, uR, vR;
+};
+
+extern EdgeRow EdgeTable[200];
+extern EdgeTex EdgeTexCoords[200];
+
+void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
+                 int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture);
+void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);
+void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,
+             Page texture);
+
+}  // namespace nebula

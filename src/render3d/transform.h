@@ -1,0 +1,22 @@
+// transform.h -- integer rotation, vertex normals, facing test.
+#pragma once
+
+#include <cstdint>
+
+#include "render3d/o3d.h"
+
+namespace nebula {
+
+extern int16_t RotSin[629];
+extern int16_t RotCos[629];
+
+void BuildRotTables();
+void RotateVertices(O3dObject& object);
+void RotateNormals(O3dObject& object);
+Vec3w GetRotatedVertex(const O3dObject& object, int16_t byteOffset);
+Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int16_t bz, int16_t cx,
+                 int16_t cy, int16_t cz);
+void ComputeVertexNormals(O3dObject& object);
+int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+}  // namespace nebula

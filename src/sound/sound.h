@@ -1,0 +1,74 @@
+// sound.h -- the sound system: configuration, module playback, player info.
+//
+// The program's use of its sound kit, here built on libxmp with SDL audio
+// output. The calls keep the kit's names and order: SetDefaults, LoadConfig,
+// Init, LoadModule, GetScreenSync, PlayModule, SyncToScreen, GetInformation,
+// and at the end StopScreenSync, StopModule, FreeModule, Close. A failing
+// call closes the kit, returns to text mode, prints "MIDAS Error: " and the
+// error text and exits with code 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nebula {
+
+// MIDAS.CFG: seven little-endian signed 16-bit words.
+struct SoundConfig {
+    int16_t device = -1;     // 0..3 system audio output, 4 No Sound, -1 detect
+    int16_t cardType = -1;   // ignored here
+    int16_t port = -1;       // ignored here
+    int16_t irq = -1;        // ignored here
+    int16_t dma = -1;        // ignored here
+    int16_t mixRate = 44100; // Hz
+    int16_t outputMode = 0;  // bits: 1 mono, 2 stereo, 4 8-bit, 8 16-bit; 0 = stereo 16-bit
+};
+
+constexpr int kMaxChannels = 64;
+
+struct ChannelInfo {
+    uint8_t note = 0;
+    uint8_t instrument = 0;
+    uint8_t volume = 0;
+    uint8_t command = 0;
+    uint8_t volumeBar = 0;   // 0..64
+};
+
+struct PlayerInfo {
+    uint8_t speed = 0;
+    uint8_t tempo = 0;
+    uint16_t pattern = 0;
+    uint16_t position = 0;   // order-list index from 0, taken as each row begins
+    uint16_t row = 0;        // 0..63, taken as each row begins
+    int numChannels = 0;
+    ChannelInfo channels[kMaxChannels];
+};
+
+struct Module;  // a loaded module (opaque)
+
+extern SoundConfig SoundSettings;
+extern PlayerInfo* PlayerInfoPtr;  // points at the kit's PlayerInfo after GetInformation
+
+void SetDefaults();
+void LoadConfig(const std::string& fileName);   // finds the file whatever its letter case
+void Init();
+Module* LoadModule(const std::string& fileName);
+uint16_t GetScreenSync();
+void PlayModule(Module* module, int extraChannels);
+void SyncToScreen(uint16_t screenSync, void (*preVr)(), void (*immVr)(), void (*inVr)());
+void StopScreenSync();
+void GetInformation();
+void StopModule(Module* module);
+void FreeModule(Module* module);
+void Close();
+
+// Reads and writes the configuration file (used by the setup program).
+// ReadConfigFile returns false with a message ("Unexpected end of file") on
+// a short file; WriteConfigFile returns false on a write failure.
+bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* error);
+bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::string* error);
+// The existing file in `dir` whose name equals `name` ignoring letter case,
+// or `name` itself when there is none.
+std::string FindFileAnyCase(const std::string& dir, const std::string& name);
+
+}  // namespace nebula
