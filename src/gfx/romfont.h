@@ -8,9 +8,7 @@
 
 namespace nebula {
 
-// 8 bytes per character 0..127 (32..126 drawn), top row first, bit 7 leftmost.
-extern const uint8_t RomFont[128][8];
-
+// Draws with the machine's 8x8 font (RomFont8x8 of the platform).
 void RomText(int16_t x, int16_t y, uint16_t colour, const std::string& text, Page page);
 
 }  // namespace nebula

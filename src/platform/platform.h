@@ -29,6 +29,7 @@ struct PlatformOptions {
     std::string traceFile;                // JSON lines of events, empty for none
     std::string wavFile;                  // write the music that was played here
     std::string mouseScript;              // headless: "TICK X Y BUTTONS" lines (game ticks)
+    std::string contactSheet;             // headless: one picture of frames every few seconds
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and
@@ -140,6 +141,11 @@ void PlatformSetLights(uint8_t keyboardFlags);
 // Console output: before the graphics mode to standard output only; from
 // the first PlatformSetTextMode after graphics on, also to the text screen.
 void PlatformConsoleWrite(const std::string& text);
+
+// The machine's 8x8 character font (characters 0..127, 32..126 drawn; eight
+// bytes per character, top row first, bit 7 the leftmost pixel). Our own
+// drawing, used by the ROM-font text and, doubled in height, by the text screen.
+extern const uint8_t RomFont8x8[128][8];
 
 // Trace: one JSON object per line, with the current display tick put first.
 // `fields` is the rest of the object, e.g. "\"event\":\"mode\",\"mode\":\"text\"".

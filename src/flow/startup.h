@@ -1,0 +1,21 @@
+// startup.h -- program start, the run modes, the hidden picture and the credits.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/sound.h"
+
+namespace nebula {
+
+// 256 bytes of a sine wave that bends the tunnel's depth with the angle.
+extern uint8_t TunnelWave[256];
+extern Module* SongModule;
+extern uint16_t ScreenSync;
+
+void BuildTunnelWave();
+// Returns only in the music-video mode; the other modes end the program.
+void StartUp(int argc, char** argv);
+[[noreturn]] void ShowHiddenPicture();
+void ShowCredits();
+
+}  // namespace nebula
