@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sound/sound.h"
 
@@ -13,8 +15,10 @@ extern Module* SongModule;
 extern uint16_t ScreenSync;
 
 void BuildTunnelWave();
-// Returns only in the music-video mode; the other modes end the program.
-void StartUp(int argc, char** argv);
+// `words` are the command-line words that are not options; only the first
+// counts, compared exactly. Returns only in the music-video mode; the other
+// modes end the program.
+void StartUp(const std::vector<std::string>& words);
 [[noreturn]] void ShowHiddenPicture();
 void ShowCredits();
 

@@ -1,0 +1,102 @@
+// startup.cpp -- the start-up: sound check, tables, loading, the run modes.
+//
+// StartUp prints its two progress lines, refuses to run without a sound
+// configuration, builds the tables, loads the blend table, the font and the
+// three objects, then picks the run mode by the first command-line word:
+// the game (which never starts the sound system), the hidden picture, or
+// the music video, for which it starts the music and the frame clock and
+// returns to the program entry.
+#include "flow/startup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/game.h"
+#include "gfx/blend.h"
+#include "gfx/filters.h"
+#include "gfx/page.h"
+#include "gfx/wirefont.h"
+#include "platform/platform.h"
+#include "render3d/o3d.h"
+#include "render3d/renderer.h"
+#include "render3d/transform.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+uint8_t TunnelWave[256];
+Module* SongModule = nullptr;
+uint16_t ScreenSync = 0;
+
+void BuildTunnelWave() {
+    const long double pi = 3.14159265358979323846264338327950288L;
+    for (int i = 0; i < 256; ++i) {
+        long double x = static_cast<long double>(i) / 350.0L * 2.0L * pi;
+        TunnelWave[i] = static_cast<uint8_t>(std::nearbyint(std::sin(x) * 27.0L + 27.0L));
+    }
+}
+
+// The sound configuration must exist and be writable: a read-only file
+// counts as missing, as it did for the original setup check.
+static bool SoundSetupPresent() {
+    std::string path = FindFileAnyCase(".", "midas.cfg");
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+static void LoadObject(O3dObject& object, const char* fileName, int16_t scale) {
+    object.FileName = fileName;
+    object.Scale = scale;
+    LoadO3dObject(object);
+}
+
+void StartUp(const std::vector<std::string>& words) {
+    const std::string mode = words.empty() ? std::string() : words[0];
+
+    PlatformConsoleWrite("Checking sound setup.\n");
+    if (!SoundSetupPresent()) {
+        PlatformConsoleWrite("Run setup dude!\n");
+        PlatformExit(99);
+    }
+    SetDefaults();
+    LoadConfig("MIDAS.CFG");
+
+    BuildSinTables();
+    BuildTunnelWave();
+
+    PlatformConsoleWrite("Loading..");
+    LoadBlendTable(1);
+    PlatformConsoleWrite(".");
+    WireFont.FileName = "wire.fnt";
+    LoadWireFont(WireFont, 0);
+    PlatformConsoleWrite(".");
+
+    BuildRotTables();
+    Reveal = 1.0;
+    LoadObject(Object1, "object1.o3d", 130);
+    LoadObject(Object2, "object2.o3d", 59);
+    LoadObject(Object3, "object3.o3d", 330);
+
+    if (mode == "playgame") {
+        RunGame(150);
+        PlatformExit(1);
+    }
+
+    LightsOn = (mode == "lights") ? 1 : 0;
+    PageD = AllocPage();
+    Init();
+    SongModule = LoadModule("t_nebula.s3m");
+    InitGraphics();
+    ScreenSync = GetScreenSync();
+    PlayModule(SongModule, 10);
+    SyncToScreen(ScreenSync, FrameHook, nullptr, nullptr);
+    TickCount.store(0);
+
+    if (mode == "showzeb") ShowHiddenPicture();
+}
+
+}  // namespace nebula

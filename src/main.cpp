@@ -1,0 +1,35 @@
+// main.cpp -- program entry of the music video.
+//
+//   t_nebula [playgame | lights | showzeb] [--options]
+//
+// Start-up chooses the run mode; only the music video comes back here, to
+// play the timeline, show the credits and leave Num Lock lit.
+#include <cstdio>
+
+#include "flow/scene.h"
+#include "flow/startup.h"
+#include "platform/platform.h"
+#include "sound/tick.h"
+
+int main(int argc, char** argv) {
+    using namespace nebula;
+    CommandLine cl = ParseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "t_nebula: %s (try --help)\n", cl.error.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    std::string error;
+    if (!PlatformInit(cl.options, &error)) {
+        std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
+        return 1;
+    }
+    StartUp(cl.words);
+    PlayTimeline();
+    ShowCredits();
+    ShowNumLock();
+    PlatformExit(0);
+}
