@@ -1,0 +1,121 @@
+// End-to-end checks of the start-up, the run modes and the way out.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "e2e/run_program.h"
+
+using namespace e2e;
+
+TEST(StartUp, NoSoundConfigurationStopsWithExitCode99) {
+    Scratch s("nocfg", /*withConfig=*/false);
+    Result r = Run(s.dir, "--headless");
+    EXPECT_EQ(r.exitCode, 99);
+    EXPECT_EQ(r.out, "Checking sound setup.\nRun setup dude!\n");
+}
+
+TEST(StartUp, UnopenableConfigurationCountsAsMissing) {
+    // A configuration that cannot be opened for writing counts as missing. A
+    // folder of that name can't be opened by anyone, root included.
+    Scratch s("dircfg", /*withConfig=*/false);
+    fs::create_directory(s.dir / "midas.cfg");
+    Result r = Run(s.dir, "--headless");
+    EXPECT_EQ(r.exitCode, 99);
+    EXPECT_NE(r.out.find("Run setup dude!"), std::string::npos);
+
+    if (::geteuid() != 0) {  // permissions don't stop root
+        Scratch ro("rocfg");
+        fs::permissions(ro.dir / "MIDAS.CFG", fs::perms::owner_read);
+        Result r2 = Run(ro.dir, "--headless");
+        EXPECT_EQ(r2.exitCode, 99);
+    }
+}
+
+TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
+    Scratch s("shortcfg", false);
+    {
+        std::ofstream out(s.dir / "midas.cfg", std::ios::binary);
+        out << "abc";  // 3 of 14 bytes
+    }
+    Result r = Run(s.dir, "--headless");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("MIDAS Error: Unexpected end of file"), std::string::npos) << r.out;
+}
+
+TEST(StartUp, MissingFontExitsWithTheDosErrorNumber) {
+    Scratch s("nofont");
+    fs::remove(s.dir / "wire.fnt");
+    Result r = Run(s.dir, "--headless");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("wire.fnt"), std::string::npos) << r.err;
+}
+
+TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
+    Scratch s("key");
+    Result r = Run(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 250 --shot-dir .");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Checking sound setup.\nLoading....", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
+    EXPECT_NE(r.out.find("Music: Pirelko"), std::string::npos);
+
+    std::string trace = ReadAll(s.dir / "trace.jsonl");
+    auto scenes = Events(trace, "scene");
+    ASSERT_EQ(scenes.size(), 1u) << trace;
+    EXPECT_EQ(Field(scenes[0], "scene"), 1);
+    EXPECT_EQ(Field(scenes[0], "tick"), 0);
+
+    auto modes = Events(trace, "mode");
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(StringField(modes[0], "mode"), "graphics");
+    EXPECT_EQ(StringField(modes[1], "mode"), "text");
+    // The key arrives at tick 100: the frame shown then is the last one.
+    EXPECT_EQ(Field(modes[1], "tick"), 101);
+
+    auto lights = Events(trace, "lights");
+    ASSERT_EQ(lights.size(), 1u) << "without `lights` only the final Num Lock write";
+    EXPECT_EQ(StringField(lights[0], "lights"), "num");
+    auto exits = Events(trace, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(Field(exits[0], "code"), 0);
+    // The credits fade takes about 85 ticks after the text mode begins.
+    EXPECT_GE(Field(exits[0], "tick"), 101 + 85);
+    EXPECT_TRUE(fs::exists(s.dir / "tick-000250.png")) << "a shot of the text screen";
+}
+
+TEST(StartUp, LightsModeCyclesTheThreeLights) {
+    Scratch s("lights");
+    Result r = Run(s.dir, "--headless lights --trace trace.jsonl --key-at 60");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lights = Events(ReadAll(s.dir / "trace.jsonl"), "lights");
+    ASSERT_GT(lights.size(), 40u);
+    // Counts 1-3 Num Lock, 4-7 Caps, 8-11 Scroll, 12-15 Caps, 16-19 Scroll, 20-23 Num.
+    const char* expected[] = {"num", "num", "num", "caps", "caps", "caps", "caps", "scroll",
+                              "scroll", "scroll", "scroll", "caps", "caps", "caps", "caps",
+                              "scroll", "scroll", "scroll", "scroll", "num"};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(StringField(lights[i], "lights"), expected[i]) << "write " << i;
+    EXPECT_EQ(StringField(lights.back(), "lights"), "num") << "Num Lock alone at the end";
+}
+
+TEST(StartUp, ModeWordsAreCaseSensitiveAndOnlyTheFirstCounts) {
+    struct Case {
+        const char* words;
+        bool lights;
+    } cases[] = {{"LIGHTS", false}, {"Lights", false}, {"lights showzeb", true}, {"showzeb_ lights", false}};
+    for (const Case& c : cases) {
+        Scratch s("case");
+        Result r = Run(s.dir, std::string("--headless --trace t.jsonl --key-at 30 ") + c.words);
+        ASSERT_EQ(r.exitCode, 0) << c.words << "\n" << r.err;
+        auto lights = Events(ReadAll(s.dir / "t.jsonl"), "lights");
+        EXPECT_EQ(lights.size() > 1, c.lights) << c.words;
+    }
+}
+
+TEST(StartUp, HelpAndBadOptions) {
+    Scratch s("help");
+    Result help = Run(s.dir, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    Result bad = Run(s.dir, "--no-such-option");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("--no-such-option"), std::string::npos) << bad.err;
+}
