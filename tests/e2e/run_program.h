@@ -30,9 +30,9 @@ struct Scratch {
         if (withConfig) WriteConfig({4, -1, -1, -1, -1, 44100, 0});
     }
     ~Scratch() { fs::remove_all(dir); }
-    void WriteConfig(const std::vector<int16_t>& words, const std::string& name = "MIDAS.CFG") const {
+    void WriteConfig(const std::vector<int>& words, const std::string& name = "MIDAS.CFG") const {
         std::ofstream out(dir / name, std::ios::binary);
-        for (int16_t w : words) {
+        for (int w : words) {
             out.put(static_cast<char>(w & 0xFF));
             out.put(static_cast<char>((w >> 8) & 0xFF));
         }
@@ -53,7 +53,7 @@ inline std::string ReadAll(const fs::path& p) {
 }
 
 // Runs t_nebula with `args` in `dir`; standard output and error are captured.
-inline Result Run(const fs::path& dir, const std::string& args) {
+inline Result RunDemo(const fs::path& dir, const std::string& args) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" + std::string(NEBULA_BINARY_DIR) +
                       "/t_nebula' " + args + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";

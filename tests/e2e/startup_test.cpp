@@ -8,7 +8,7 @@ using namespace e2e;
 
 TEST(StartUp, NoSoundConfigurationStopsWithExitCode99) {
     Scratch s("nocfg", /*withConfig=*/false);
-    Result r = Run(s.dir, "--headless");
+    Result r = RunDemo(s.dir, "--headless");
     EXPECT_EQ(r.exitCode, 99);
     EXPECT_EQ(r.out, "Checking sound setup.\nRun setup dude!\n");
 }
@@ -18,14 +18,14 @@ TEST(StartUp, UnopenableConfigurationCountsAsMissing) {
     // folder of that name can't be opened by anyone, root included.
     Scratch s("dircfg", /*withConfig=*/false);
     fs::create_directory(s.dir / "midas.cfg");
-    Result r = Run(s.dir, "--headless");
+    Result r = RunDemo(s.dir, "--headless");
     EXPECT_EQ(r.exitCode, 99);
     EXPECT_NE(r.out.find("Run setup dude!"), std::string::npos);
 
     if (::geteuid() != 0) {  // permissions don't stop root
         Scratch ro("rocfg");
         fs::permissions(ro.dir / "MIDAS.CFG", fs::perms::owner_read);
-        Result r2 = Run(ro.dir, "--headless");
+        Result r2 = RunDemo(ro.dir, "--headless");
         EXPECT_EQ(r2.exitCode, 99);
     }
 }
@@ -36,7 +36,7 @@ TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
         std::ofstream out(s.dir / "midas.cfg", std::ios::binary);
         out << "abc";  // 3 of 14 bytes
     }
-    Result r = Run(s.dir, "--headless");
+    Result r = RunDemo(s.dir, "--headless");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("MIDAS Error: Unexpected end of file"), std::string::npos) << r.out;
 }
@@ -44,14 +44,14 @@ TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
 TEST(StartUp, MissingFontExitsWithTheDosErrorNumber) {
     Scratch s("nofont");
     fs::remove(s.dir / "wire.fnt");
-    Result r = Run(s.dir, "--headless");
+    Result r = RunDemo(s.dir, "--headless");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("wire.fnt"), std::string::npos) << r.err;
 }
 
 TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     Scratch s("key");
-    Result r = Run(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 250 --shot-dir .");
+    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 250 --shot-dir .");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Checking sound setup.\nLoading....", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
@@ -83,7 +83,7 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
 
 TEST(StartUp, LightsModeCyclesTheThreeLights) {
     Scratch s("lights");
-    Result r = Run(s.dir, "--headless lights --trace trace.jsonl --key-at 60");
+    Result r = RunDemo(s.dir, "--headless lights --trace trace.jsonl --key-at 60");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto lights = Events(ReadAll(s.dir / "trace.jsonl"), "lights");
     ASSERT_GT(lights.size(), 40u);
@@ -103,7 +103,7 @@ TEST(StartUp, ModeWordsAreCaseSensitiveAndOnlyTheFirstCounts) {
     } cases[] = {{"LIGHTS", false}, {"Lights", false}, {"lights showzeb", true}, {"showzeb_ lights", false}};
     for (const Case& c : cases) {
         Scratch s("case");
-        Result r = Run(s.dir, std::string("--headless --trace t.jsonl --key-at 30 ") + c.words);
+        Result r = RunDemo(s.dir, std::string("--headless --trace t.jsonl --key-at 30 ") + c.words);
         ASSERT_EQ(r.exitCode, 0) << c.words << "\n" << r.err;
         auto lights = Events(ReadAll(s.dir / "t.jsonl"), "lights");
         EXPECT_EQ(lights.size() > 1, c.lights) << c.words;
@@ -112,10 +112,10 @@ TEST(StartUp, ModeWordsAreCaseSensitiveAndOnlyTheFirstCounts) {
 
 TEST(StartUp, HelpAndBadOptions) {
     Scratch s("help");
-    Result help = Run(s.dir, "--help");
+    Result help = RunDemo(s.dir, "--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
-    Result bad = Run(s.dir, "--no-such-option");
+    Result bad = RunDemo(s.dir, "--no-such-option");
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.err.find("--no-such-option"), std::string::npos) << bad.err;
 }
