@@ -20,7 +20,7 @@ struct SoundConfig {
     int16_t port = -1;       // ignored here
     int16_t irq = -1;        // ignored here
     int16_t dma = -1;        // ignored here
-    int16_t mixRate = 44100; // Hz
+    uint16_t mixRate = 44100; // Hz; the word is taken unsigned, as rates pass 32767
     int16_t outputMode = 0;  // bits: 1 mono, 2 stereo, 4 8-bit, 8 16-bit; 0 = stereo 16-bit
 };
 
@@ -61,6 +61,13 @@ void GetInformation();
 void StopModule(Module* module);
 void FreeModule(Module* module);
 void Close();
+
+// The sample format that an output-mode word asks for.
+struct OutputFormat {
+    int channels = 2;  // 1 or 2
+    int bits = 16;     // 8 or 16
+};
+OutputFormat DecodeOutputMode(int16_t outputMode);
 
 // Reads and writes the configuration file (used by the setup program).
 // ReadConfigFile returns false with a message ("Unexpected end of file") on

@@ -1,0 +1,107 @@
+// config.cpp -- the sound configuration file and the file-name lookup.
+//
+// MIDAS.CFG is fourteen bytes: seven little-endian 16-bit words in the
+// order of SoundConfig. The setup program writes it, the kit reads it. DOS
+// file names ignore letter case; here the file is found whatever its case.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <strings.h>
+
+#include "sound/sound.h"
+
+namespace nebula {
+
+static constexpr int kConfigWords = 7;
+static constexpr int kConfigBytes = kConfigWords * 2;
+
+std::string FindFileAnyCase(const std::string& dir, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path base = dir.empty() ? fs::path(".") : fs::path(dir);
+    std::error_code ec;
+    if (fs::exists(base / name, ec)) return (base / name).string();
+    // Several spellings may exist; take the first in name order so the
+    // choice does not depend on the order the folder lists them in.
+    std::string best;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (strcasecmp(entry.c_str(), name.c_str()) == 0 && (best.empty() || entry < best)) best = entry;
+    }
+    return ((best.empty()) ? base / name : base / best).string();
+}
+
+static void PackConfig(const SoundConfig& c, uint8_t out[kConfigBytes]) {
+    const uint16_t words[kConfigWords] = {
+        static_cast<uint16_t>(c.device), static_cast<uint16_t>(c.cardType), static_cast<uint16_t>(c.port),
+        static_cast<uint16_t>(c.irq),    static_cast<uint16_t>(c.dma),      c.mixRate,
+        static_cast<uint16_t>(c.outputMode)};
+    for (int i = 0; i < kConfigWords; ++i) {
+        out[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        out[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+}
+
+static void UnpackConfig(const uint8_t in[kConfigBytes], SoundConfig* c) {
+    uint16_t w[kConfigWords];
+    for (int i = 0; i < kConfigWords; ++i) w[i] = static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+    c->device = static_cast<int16_t>(w[0]);
+    c->cardType = static_cast<int16_t>(w[1]);
+    c->port = static_cast<int16_t>(w[2]);
+    c->irq = static_cast<int16_t>(w[3]);
+    c->dma = static_cast<int16_t>(w[4]);
+    c->mixRate = w[5];
+    c->outputMode = static_cast<int16_t>(w[6]);
+}
+
+bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        *error = (errno == ENOENT || errno == ENOTDIR) ? "File does not exist" : "Unable to open file";
+        return false;
+    }
+    uint8_t bytes[kConfigBytes];
+    const size_t got = std::fread(bytes, 1, kConfigBytes, f);
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) {
+        *error = "Unable to read file";
+        return false;
+    }
+    if (got < static_cast<size_t>(kConfigBytes)) {
+        *error = "Unexpected end of file";
+        return false;
+    }
+    UnpackConfig(bytes, config);
+    return true;
+}
+
+bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::string* error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        *error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    uint8_t bytes[kConfigBytes];
+    PackConfig(config, bytes);
+    const bool wrote = std::fwrite(bytes, 1, kConfigBytes, f) == static_cast<size_t>(kConfigBytes);
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!wrote || !closed) {
+        *error = "cannot write " + path + ": " + std::strerror(wrote ? errno : writeErrno);
+        return false;
+    }
+    return true;
+}
+
+OutputFormat DecodeOutputMode(int16_t outputMode) {
+    OutputFormat f;
+    // Mono only when asked for alone; 8-bit only when 16-bit is not also
+    // asked for. 0 (no bits) is the default, stereo 16-bit.
+    f.channels = ((outputMode & 1) && !(outputMode & 2)) ? 1 : 2;
+    f.bits = ((outputMode & 4) && !(outputMode & 8)) ? 8 : 16;
+    return f;
+}
+
+}  // namespace nebula

@@ -1,0 +1,437 @@
+// sound.cpp -- the sound kit: start-up, output, module playback, player info.
+//
+// libxmp plays the module one player tick at a time; each tick's samples
+// go into the audio queue with a copy of that tick's information (song
+// place and volume bars). Three outputs take samples from the queue:
+//
+//   Device  SDL audio; its callback mixes what it needs and takes it.
+//   Silent  "No Sound": a thread takes samples at the real-time rate and
+//           drops them, so the song still moves on as if it were heard.
+//   Pump    headless: the platform's virtual clock asks, once per display
+//           tick, for exactly one seventieth of a second.
+//
+// GetInformation publishes the information of the tick being heard (by
+// the output's position), not of the tick mixed last. A failing call
+// closes the kit, returns to text mode, prints "MIDAS Error: " and the
+// reason, and exits with code 0.
+#include "sound/sound.h"
+
+#include <SDL.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sound/audio_queue.h"
+#include "sound/score.h"
+#include "sound/wav_writer.h"
+
+namespace nebula {
+
+SoundConfig SoundSettings;
+PlayerInfo* PlayerInfoPtr = nullptr;
+
+struct Module {
+    xmp_context context = nullptr;
+    Score score;
+    int channels = 0;  // the module's channels as the player counts them
+};
+
+namespace {
+
+enum class Output { Device, Silent, Pump };
+
+constexpr int kFramesPerSecond = 70;          // display ticks per second
+constexpr uint16_t kScreenSync = 17045;       // 1193182 Hz timer counts per 70 Hz frame
+constexpr int kMinRate = 8000, kMaxRate = 48000;
+
+struct Kit {
+    bool initialised = false;
+    Output output = Output::Silent;
+    int rate = 44100;
+    OutputFormat format;
+
+    std::mutex lock;  // guards the player and the queue against the output thread
+    AudioQueue queue;
+    Module* playing = nullptr;
+    ChannelTrack tracks[kMaxChannels];
+    WavWriter wav;
+    std::vector<uint8_t> scratch;  // samples on their way to the WAV file
+    PlayerInfo published;          // what PlayerInfoPtr shows
+
+    // Device output: where the last callback's chunk starts, its length and
+    // when it was asked for, to tell how far the sound has got.
+    SDL_AudioDeviceID device = 0;
+    int deviceBuffer = 0;
+    int64_t chunkStart = 0;
+    int chunkFrames = 0;
+    uint64_t chunkTime = 0;
+
+    // Silent output.
+    std::thread silentThread;
+    std::atomic<bool> stopSilent{false};
+    std::chrono::steady_clock::time_point silentStart;
+
+    // Headless output: the fraction of a sample carried to the next tick.
+    int pumpRemainder = 0;
+
+    // The routines SyncToScreen installed.
+    void (*preVr)() = nullptr;
+    void (*immVr)() = nullptr;
+    void (*inVr)() = nullptr;
+};
+
+Kit kit;
+
+// Fills the PlayerInfo of the tick just played and steps the volume bars.
+void TakeTickInfo(const xmp_frame_info& fi, PlayerInfo* info) {
+    const Module& m = *kit.playing;
+    const int speed = std::max(fi.speed, 1);
+    const TickPlace place{fi.frame % speed, fi.frame < speed, speed};
+    info->speed = static_cast<uint8_t>(fi.speed);
+    info->tempo = static_cast<uint8_t>(fi.bpm);
+    info->pattern = static_cast<uint16_t>(fi.pattern);
+    info->position = static_cast<uint16_t>(fi.pos);
+    info->row = static_cast<uint16_t>(fi.row);
+    info->numChannels = std::min(m.channels, kMaxChannels);
+    for (int c = 0; c < info->numChannels; ++c) {
+        const ScoreCell& cell = ScoreCellAt(m.score, fi.pattern, fi.row, c);
+        ChannelTrack& t = kit.tracks[c];
+        StepChannel(t, cell, place, m.score);
+        ChannelInfo& ci = info->channels[c];
+        ci.note = t.note;
+        ci.instrument = t.instrument;
+        ci.volume = t.volume;
+        ci.command = cell.command;
+        ci.volumeBar = t.bar;
+    }
+}
+
+// Mixes one player tick into the queue (silence while nothing plays).
+void MixOneTick() {
+    if (kit.playing) {
+        xmp_frame_info fi;
+        xmp_play_frame(kit.playing->context);
+        xmp_get_frame_info(kit.playing->context, &fi);
+        const int frames = fi.buffer_size / kit.queue.frameBytes;
+        if (frames > 0) {
+            PlayerInfo info;
+            TakeTickInfo(fi, &info);
+            QueuePush(kit.queue, static_cast<const uint8_t*>(fi.buffer), frames, &info);
+            return;
+        }
+    }
+    const int frames = kit.rate / kFramesPerSecond;
+    std::vector<uint8_t> silence(static_cast<size_t>(frames) * kit.queue.frameBytes, kit.queue.silence);
+    QueuePush(kit.queue, silence.data(), frames, nullptr);
+}
+
+void Produce(int64_t frames) {
+    while (QueueAvailable(kit.queue) < frames) MixOneTick();
+}
+
+// Takes `frames` from the queue for an output that has nowhere to put
+// them but the WAV file.
+void TakeToWav(int frames) {
+    kit.scratch.resize(static_cast<size_t>(frames) * kit.queue.frameBytes);
+    Produce(frames);
+    QueueTake(kit.queue, kit.scratch.data(), frames);
+    WavWrite(kit.wav, kit.scratch.data(), kit.scratch.size());
+}
+
+void DeviceCallback(void*, Uint8* stream, int len) {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    const int frames = len / kit.queue.frameBytes;
+    Produce(frames);
+    kit.chunkStart = kit.queue.consumed;
+    kit.chunkFrames = frames;
+    kit.chunkTime = SDL_GetPerformanceCounter();
+    QueueTake(kit.queue, stream, frames);
+    WavWrite(kit.wav, stream, static_cast<size_t>(frames) * kit.queue.frameBytes);
+}
+
+// Silent output: hands out the samples that real time has reached.
+void AdvanceSilent() {
+    const auto elapsed = std::chrono::steady_clock::now() - kit.silentStart;
+    const int64_t due = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kit.rate / 1000000;
+    while (kit.queue.consumed < due) TakeToWav(static_cast<int>(std::min<int64_t>(due - kit.queue.consumed, 4096)));
+}
+
+void SilentThread() {
+    while (!kit.stopSilent.load()) {
+        {
+            std::lock_guard<std::mutex> guard(kit.lock);
+            AdvanceSilent();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void AudioPump() {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    const int due = kit.pumpRemainder + kit.rate;
+    kit.pumpRemainder = due % kFramesPerSecond;
+    TakeToWav(due / kFramesPerSecond);
+}
+
+// The sample being heard now.
+int64_t HeardSample() {
+    if (kit.output != Output::Device) return kit.queue.consumed - 1;
+    // The chunk the device asked for last starts playing once the one
+    // before it (one device buffer) has played out.
+    const uint64_t ticks = SDL_GetPerformanceCounter() - kit.chunkTime;
+    const int64_t elapsed =
+        static_cast<int64_t>(ticks * static_cast<uint64_t>(kit.rate) / SDL_GetPerformanceFrequency());
+    return kit.chunkStart - kit.deviceBuffer + std::min<int64_t>(elapsed, std::max(kit.chunkFrames - 1, 0));
+}
+
+void FrameRoutines() {
+    if (kit.preVr) kit.preVr();
+    if (kit.immVr) kit.immVr();
+    if (kit.inVr) kit.inVr();
+}
+
+int DeviceBufferFrames(int rate) {
+    // About 23 ms: small enough that pictures and sound stay together.
+    int frames = 256;
+    while (frames * 2 * 44100 <= 1024 * rate && frames < 1024) frames *= 2;
+    return frames;
+}
+
+bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kit.rate;
+    want.format = kit.format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(kit.format.channels);
+    want.samples = static_cast<Uint16>(DeviceBufferFrames(kit.rate));
+    want.callback = DeviceCallback;
+    kit.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (kit.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    kit.deviceBuffer = have.samples;
+    return true;
+}
+
+// Stops the output and the player; false with a reason if the recording
+// could not be finished.
+bool CloseKit(std::string* error) {
+    if (!kit.initialised) return true;
+    // The output is stopped without the lock: the device callback and the
+    // silent thread take it themselves.
+    switch (kit.output) {
+        case Output::Device:
+            SDL_CloseAudioDevice(kit.device);
+            kit.device = 0;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            break;
+        case Output::Silent:
+            kit.stopSilent.store(true);
+            if (kit.silentThread.joinable()) kit.silentThread.join();
+            break;
+        case Output::Pump:
+            PlatformSetAudioPump(nullptr);
+            break;
+    }
+    StopScreenSync();
+    std::lock_guard<std::mutex> guard(kit.lock);
+    if (kit.playing) {
+        xmp_end_player(kit.playing->context);
+        kit.playing = nullptr;
+    }
+    kit.initialised = false;
+    return WavClose(kit.wav, error);
+}
+
+void CloseAtExit() {
+    std::string error;
+    if (!CloseKit(&error)) PlatformConsoleWrite("FATAL MIDAS uninitialization failure: " + error + "\n");
+}
+
+[[noreturn]] void Fail(const std::string& text) {
+    std::string ignored;
+    CloseKit(&ignored);
+    // Already in text mode before the graphics start; setting it again
+    // would only open a text screen to close it at once.
+    if (PlatformInGraphicsMode()) PlatformSetTextMode();
+    PlatformConsoleWrite("MIDAS Error: " + text + "\n");
+    PlatformExit(0);
+}
+
+}  // namespace
+
+void SetDefaults() { SoundSettings = SoundConfig{}; }
+
+void LoadConfig(const std::string& fileName) {
+    std::string error;
+    SoundConfig config;
+    if (!ReadConfigFile(FindFileAnyCase(".", fileName), &config, &error)) Fail(error);
+    SoundSettings = config;
+}
+
+void Init() {
+    if (kit.initialised) return;
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        PlatformAtExit(CloseAtExit);
+        atExitRegistered = true;
+    }
+
+    kit.rate = std::clamp<int>(SoundSettings.mixRate, kMinRate, kMaxRate);
+    kit.format = DecodeOutputMode(SoundSettings.outputMode);
+    const int frameBytes = kit.format.channels * kit.format.bits / 8;
+    QueueReset(kit.queue, frameBytes, kit.format.bits == 8 ? 0x80 : 0x00);
+    kit.published = PlayerInfo{};
+    kit.pumpRemainder = 0;
+
+    // Devices 0 to 3 are the machine's sound output, 4 is No Sound, -1
+    // takes the sound output if there is one. Card type, port, IRQ and DMA
+    // have no meaning here.
+    const int device = SoundSettings.device;
+    if (device < -1 || device > 4) Fail("Invalid Sound Device");
+    if (PlatformHeadless()) {
+        kit.output = Output::Pump;
+    } else if (device == 4) {
+        kit.output = Output::Silent;
+    } else if (OpenDevice()) {
+        kit.output = Output::Device;
+    } else if (device == -1) {
+        kit.output = Output::Silent;
+    } else {
+        Fail("Sound Device hardware failure");
+    }
+
+    const std::string& wavFile = PlatformGetOptions().wavFile;
+    if (!wavFile.empty()) {
+        std::string error;
+        if (!WavOpen(kit.wav, wavFile, kit.rate, kit.format.channels, kit.format.bits, &error)) {
+            if (kit.output == Output::Device) {
+                SDL_CloseAudioDevice(kit.device);
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+            std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
+            Fail("Unable to open file");
+        }
+    }
+
+    kit.initialised = true;
+    switch (kit.output) {
+        case Output::Device:
+            kit.chunkTime = SDL_GetPerformanceCounter();
+            SDL_PauseAudioDevice(kit.device, 0);
+            break;
+        case Output::Silent:
+            kit.stopSilent.store(false);
+            kit.silentStart = std::chrono::steady_clock::now();
+            kit.silentThread = std::thread(SilentThread);
+            break;
+        case Output::Pump:
+            PlatformSetAudioPump(AudioPump);
+            break;
+    }
+}
+
+Module* LoadModule(const std::string& fileName) {
+    const std::string path = FindFileAnyCase(".", fileName);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) Fail((errno == ENOENT || errno == ENOTDIR) ? "File does not exist" : "Unable to open file");
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + got);
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) Fail("Unable to read file");
+
+    Module* m = new Module;
+    if (!ParseS3mScore(bytes.data(), bytes.size(), &m->score)) {
+        delete m;
+        Fail("Invalid module file");
+    }
+    m->context = xmp_create_context();
+    if (!m->context || xmp_load_module_from_memory(m->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+        if (m->context) xmp_free_context(m->context);
+        delete m;
+        Fail("Invalid module file");
+    }
+    xmp_module_info mi;
+    xmp_get_module_info(m->context, &mi);
+    m->channels = mi.mod ? mi.mod->chn : m->score.channels;
+    return m;
+}
+
+uint16_t GetScreenSync() { return kScreenSync; }
+
+void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spare*/) {
+    std::unique_lock<std::mutex> guard(kit.lock);
+    if (kit.playing) xmp_end_player(kit.playing->context);
+    kit.playing = nullptr;
+    int flags = 0;
+    if (kit.format.bits == 8) flags |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
+    if (kit.format.channels == 1) flags |= XMP_FORMAT_MONO;
+    if (xmp_start_player(module->context, kit.rate, flags) != 0) {
+        guard.unlock();
+        Fail("Unable to start the module player");
+    }
+    // The module plays from order 0 and, at its end, loops to the start.
+    for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
+    kit.playing = module;
+}
+
+void SyncToScreen(uint16_t /*screenSync: the display clock keeps the frame time*/, void (*preVr)(),
+                  void (*immVr)(), void (*inVr)()) {
+    kit.preVr = preVr;
+    kit.immVr = immVr;
+    kit.inVr = inVr;
+    PlatformSetFrameHook(FrameRoutines);
+}
+
+void StopScreenSync() {
+    PlatformSetFrameHook(nullptr);
+    kit.preVr = kit.immVr = kit.inVr = nullptr;
+}
+
+void GetInformation() {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    if (kit.initialised) {
+        if (kit.output == Output::Silent) AdvanceSilent();
+        QueueInfoAt(kit.queue, HeardSample(), &kit.published);
+    }
+    PlayerInfoPtr = &kit.published;
+}
+
+void StopModule(Module* module) {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    if (module && kit.playing == module) {
+        xmp_end_player(module->context);
+        kit.playing = nullptr;
+    }
+}
+
+void FreeModule(Module* module) {
+    if (!module) return;
+    StopModule(module);
+    xmp_release_module(module->context);
+    xmp_free_context(module->context);
+    delete module;
+}
+
+void Close() {
+    std::string error;
+    if (!CloseKit(&error)) {
+        if (PlatformInGraphicsMode()) PlatformSetTextMode();
+        PlatformConsoleWrite("FATAL MIDAS uninitialization failure: " + error + "\n");
+        PlatformExit(0);
+    }
+}
+
+}  // namespace nebula
