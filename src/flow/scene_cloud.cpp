@@ -1,0 +1,67 @@
+// scene_cloud.cpp -- the sixth scene: the morphing point cloud in relief.
+//
+// The 51 sprites of the cloud are drawn over a zoomed copy of the previous
+// drawing, so every point streams outwards in a trail; the drawing is
+// blurred and embossed with a light that turns with the morph, framed by a
+// thin line, and its brightness pulses with channel 10.
+#include <algorithm>
+
+#include "flow/scenes.h"
+#include "gfx/filters.h"
+#include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "render3d/cloud.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+constexpr int kCloudPulseChannel = 10;
+constexpr uint8_t kFrameColour = 255;
+
+void CloudPaletteStep(uint16_t s, uint16_t pulseBar) {
+    if (s < 4219) {
+        FadePalette(255, 127, static_cast<uint16_t>(pulseBar + 83), 0);
+    } else {
+        // Falls by 2 per row, 3 at the scene's last row.
+        const int32_t brightness = std::max(0, 8563 - 2 * static_cast<int32_t>(s));
+        FadePalette(255, 127, static_cast<uint16_t>(brightness), 0);
+    }
+}
+
+void CloudScenePrepare() {
+    // The random shape draws from the generator where the plasma left it.
+    BuildCloudShapes();
+    BuildCloudTables();
+    ClearPage(PageC);
+    ClearPage(PageA);
+    ClearPage(PageB);
+    ClearPage(Vga);
+    LoadPcx(PageC, kDataArchive, 65, 0, 16490, 225870);  // the sprite picture
+    SetPaletteEntry(kFrameColour, 5, 10, 13);
+    WaitRetrace();
+    // The relief's values fall in this blue ramp.
+    for (int i = 0; i < 128; ++i)
+        SetPaletteEntry(static_cast<uint8_t>(64 + i), i / 8, i / 4, i / 2);
+}
+
+void CloudSceneDrawFrame() {
+    GetInformation();
+    PulseBar = PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
+    CloudFrame();
+    BlurPage(PageA);
+    EmbossPage(PageB, PageA, 6.0L, static_cast<long double>(MorphClock) / 30);
+    // The frame goes on after the relief, so it is never embossed or trailed.
+    HLine(10, 309, 10, kFrameColour, PageB);
+    HLine(10, 309, 190, kFrameColour, PageB);
+    VLine(10, 190, 10, kFrameColour, PageB);
+    VLine(10, 190, 309, kFrameColour, PageB);
+    CloudPaletteStep(SongRow(), PulseBar);
+    CopyPage(PageB, Vga);
+    ClearPage(PageB);
+    // The drawing, magnified about the centre, is the next frame's background.
+    ZoomPage(PageA, PageB, 110, 160, 100);
+    CopyPage(PageB, PageA);
+}
+
+}  // namespace nebula

@@ -1,0 +1,53 @@
+// scene_landscape.cpp -- the fifth scene: a low flight over a plasma landscape.
+//
+// A plasma cloud, made once from a fixed seed so that every run shows the
+// same land, is mirrored and blurred into a height map. Each frame casts the
+// voxel landscape from a camera that sways sideways, rides at the ground
+// height below it and moves forward one map row every second tick.
+#include <cmath>
+
+#include "effects/plasma.h"
+#include "effects/voxel.h"
+#include "flow/scenes.h"
+#include "gfx/filters.h"
+#include "gfx/palette.h"
+#include "gfx/random.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+uint16_t CameraRow = 0;  // kept from frame to frame; Prepare leaves it alone
+
+void LandscapePaletteStep(uint16_t s) {
+    if (s < 3008)
+        FadePalette(255, 127, static_cast<uint16_t>(s - 2944), 0);
+    else if (s > 3392)
+        FadePalette(255, 127, static_cast<uint16_t>(63 - (s - 3393)), 0);
+}
+
+void LandscapeScenePrepare() {
+    ClearPage(Vga);
+    RandomState = 9;
+    ClearPage(PageA);
+    MakePlasma();
+    BuildHuePalette();
+    MirrorQuarter(PageA);
+    BlurPage(PageA);
+}
+
+void LandscapeSceneDrawFrame() {
+    GetInformation();
+    LandscapePaletteStep(SongRow());
+    ClearPage(PageB);
+    const long double t = TickCount.load();
+    const int32_t cx =
+        RoundReal(std::sin(t / 70) * 50 + std::cos(t / 63) * 50 * std::sin(t / 54)) + 130;
+    const uint8_t eye = PageA[static_cast<uint16_t>(CameraRow * 320u + 130)];
+    DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), CameraRow, eye);
+    BlurPage(PageB);
+    CopyPage(PageB, Vga);
+    CameraRow = static_cast<uint16_t>((TickCount.load() / 2) % 200);
+}
+
+}  // namespace nebula

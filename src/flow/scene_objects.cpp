@@ -1,0 +1,118 @@
+// scene_objects.cpp -- the third scene: three textured objects with trails.
+//
+// Object 1 is built up face by face over the scene's first hundred rows;
+// object 2 drops in from the top at order position 21, object 3 at 25, and
+// both sink out at the bottom near the end. Each frame is drawn on colour 31
+// and blended into the previous one, so every object leaves after-images.
+// The picture fades to black over the last order position.
+#include <cmath>
+
+#include "flow/scenes.h"
+#include "gfx/filters.h"
+#include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "render3d/o3d.h"
+#include "render3d/renderer.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+// The frame reads the clock afresh wherever a formula uses it.
+static int32_t Tick() { return TickCount.load(); }
+
+static int32_t SwayX(long double sineDivisor, long double amplitude, long double cosineDivisor) {
+    const long double a = std::sin(Tick() / sineDivisor) * amplitude;
+    return RoundReal(a * std::cos(Tick() / cosineDivisor)) + 160;
+}
+
+static int32_t Bob(long double divisor, long double amplitude) {
+    return RoundReal(std::cos(Tick() / divisor) * amplitude);
+}
+
+// How far an object has travelled through its entry or exit, in rows.
+static int32_t Travel(uint16_t s, int32_t fromRow, long double rows) {
+    return RoundReal((static_cast<int32_t>(s) - fromRow) / rows * 200);
+}
+
+void ObjectPaletteStep(uint16_t position, uint16_t row) {
+    if (position == 33)
+        FadePalette(255, 127, static_cast<uint16_t>(127 - RoundReal(row / 64.0L * 127)), 0);
+}
+
+void ObjectScenePrepare() {
+    RenderMode = 2;
+    ClearPage(PageC);
+    ClearPage(PageB);
+    ClearPage(PageA);
+    ClearPage(Vga);
+    LoadPcx(PageC, kDataArchive, 255, 0, 19128, 168647);
+    // The second texture: the first one mixed with colour 15.
+    CopyPage(PageC, PageD);
+    FillPage(PageA, 15);
+    BlendPages(PageA, PageD, 0, 64000);
+    ClearPage(PageA);
+    EnvTextureA = PageC;
+    EnvTextureB = PageD;
+}
+
+void ObjectSceneDrawFrame() {
+    GetInformation();
+    const uint16_t s = SongRow();
+    const uint16_t position = PlayerInfoPtr->position;
+
+    // Object 1 shows a growing share of its faces over the first hundred rows.
+    if (s <= 1251)
+        Reveal = (static_cast<int32_t>(s) - 1152) / 100.0L;
+    else
+        Reveal = 1.0;
+
+    Object1.AngleX = static_cast<int16_t>(Tick() % 628);
+    Object1.AngleY = static_cast<int16_t>(2 * Tick() % 628);
+    Object1.AngleZ = static_cast<int16_t>(3 * Tick() % 628);
+    Object2.AngleX = static_cast<int16_t>(Tick() % 628);
+    Object2.AngleY = static_cast<int16_t>(2 * Tick() % 628);
+    Object2.AngleZ = static_cast<int16_t>(Tick() % 628);
+    Object3.AngleX = static_cast<int16_t>(4 * Tick() % 628);
+    Object3.AngleY = static_cast<int16_t>(3 * Tick() % 628);
+    Object3.AngleZ = static_cast<int16_t>(Tick() % 628);
+
+    Object1.ScreenX = static_cast<int16_t>(SwayX(175, 90, 47));
+    Object1.ScreenY = static_cast<int16_t>(Bob(127, 60) + 100);
+    DrawO3dObject(Object1, PageA, PageC);
+
+    if (position >= 21) {
+        Object2.ScreenX = static_cast<int16_t>(SwayX(45, 35, 57));
+        int32_t y;
+        if (position == 21)
+            y = Travel(s, 1344, 64) - 100;  // drops in from above the screen
+        else if (position >= 30)
+            y = Bob(97, 30) + Travel(s, 1920, 128) + 100;  // sinks out at the bottom
+        else
+            y = Bob(97, 30) + 100;
+        Object2.ScreenY = static_cast<int16_t>(y);
+        DrawO3dObject(Object2, PageA, PageC);
+    }
+
+    RenderMode = 8;
+    if (position >= 25) {
+        Object3.ScreenX = static_cast<int16_t>(SwayX(75, 95, 37));
+        int32_t y;
+        if (position == 25)
+            y = Bob(117, 70) + Travel(s, 1600, 64) - 100;
+        else if (position <= 31)
+            y = Bob(117, 70) + 100;
+        else
+            y = Bob(117, 70) + Travel(s, 2048, 128) + 100;
+        Object3.ScreenY = static_cast<int16_t>(y);
+        DrawO3dObject(Object3, PageA, PageC);
+    }
+    RenderMode = 2;
+
+    BlendPages(PageA, PageB, 0, 64000);
+    CopyPage(PageB, Vga);
+    FillPage(PageA, 31);
+    ObjectPaletteStep(position, PlayerInfoPtr->row);
+}
+
+}  // namespace nebula

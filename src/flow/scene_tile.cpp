@@ -1,0 +1,91 @@
+// scene_tile.cpp -- the second scene: rotating, zooming tiles over a trail.
+//
+// A 128x128 tile is rotated, scaled and repeated over the screen and blended
+// into the previous frame, which leaves a fading trail; an overlay picture
+// sits over the lower part while the palette settles from white. From row
+// 641 the overlay goes, the trail itself zooms outward, the brightness
+// pulses with channel 9 and each loud beat reverses the spin.
+#include <cmath>
+
+#include "flow/scenes.h"
+#include "gfx/filters.h"
+#include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "gfx/random.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+int32_t SpinAngle = 10000;
+int32_t SpinSpeed = 4;
+int32_t SpinDirection = 1;
+int32_t LastFlipRow = 0;  // survives the scene's Prepare
+uint16_t PulseBar = 0;
+
+constexpr int kPulseChannel = 9;
+constexpr uint16_t kOverlayStart = 41480;  // pixel (200, 129): the overlay's part of the page
+
+// From glaring white down to brightness 127 at row 415. Rows below 383 make
+// the 16-bit brightness larger still.
+void TileSettlePaletteStep(uint16_t s) {
+    if (s < 416)
+        FadePalette(255, 127, static_cast<uint16_t>(639 - 16 * static_cast<uint16_t>(s - 383)), 0);
+}
+
+// Brightness with the channel's bar; a silent channel wraps to 65535.
+void TilePulsePaletteStep(uint16_t s, uint16_t pulseBar) {
+    if (s > 640) FadePalette(255, 127, static_cast<uint16_t>((pulseBar - 32) * 4 + 127), 0);
+}
+
+void TileScenePrepare() {
+    SetDac(0, 63, 63, 63);
+    ClearPage(Vga);
+    ClearPage(PageC);
+    ClearPage(PageB);
+    LoadPcx(PageC, kDataArchive, 255, 0, 5952, 153199);   // the tile texture
+    LoadPcx(PageB, kDataArchive, 255, 0, 9496, 159151);   // the overlay and the palette
+    ZeroWords(PageC, kOverlayStart, 12180);
+    CopyNonZero(PageB, PageC, kOverlayStart, 63000);
+    ClearPage(PageB);
+    FadePalette(255, 127, 512, 0);
+    SpinAngle = 10000;
+    PulseBar = 0;
+    SpinSpeed = 4;
+    SpinDirection = 1;
+}
+
+void TileSceneDrawFrame() {
+    GetInformation();
+    const uint16_t s = SongRow();
+    TileSettlePaletteStep(s);
+    const int32_t tick = TickCount.load();
+    const long double t = tick;
+
+    if (s > 640) {
+        PulseBar = PlayerInfoPtr->channels[kPulseChannel].volumeBar;
+        const int32_t zoom = RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110;
+        ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
+        CopyPage(PageA, PageB);
+        TilePulsePaletteStep(s, PulseBar);
+        // A loud beat reverses the spin, at most once per row.
+        if (PulseBar > 60 && s > LastFlipRow) {
+            SpinDirection = -SpinDirection;
+            LastFlipRow = s;
+            SpinSpeed = SpinDirection * (Random(6) + 1);
+        }
+    }
+
+    SpinAngle += SpinSpeed;
+    const long double scale = std::cos(t / 73) + 2.6L - static_cast<long double>(PulseBar) / 100;
+    const int32_t centreX = RoundReal(std::cos(t / 85) * 150) + 160;
+    const int32_t centreY = RoundReal(std::sin(t / 63) * 90) + 100;
+    // Only the low 16 bits of the angle are passed on.
+    RotozoomTile(PageC, PageA, static_cast<uint16_t>(SpinAngle), scale, static_cast<int16_t>(centreX),
+                 static_cast<int16_t>(centreY));
+    BlendPages(PageA, PageB, 0, 64000);
+    if (s < 640) CopyNonZero(PageC, PageB, kOverlayStart, 64000);
+    CopyPage(PageB, Vga);
+}
+
+}  // namespace nebula

@@ -1,0 +1,108 @@
+// scene_tunnel.cpp -- the fourth scene: a flight down a textured tunnel.
+//
+// Two tables hold, for each pixel of the top-left quarter of the screen, a
+// depth into the tunnel and an angle around its axis. Each frame reads the
+// wall texture at (row = depth + time, column = angle), so the wall streams
+// towards the viewer one texture row per tick; the quarter is mirrored to
+// fill the screen, blurred and framed in black. The square roots and
+// arctangents are paid once, when the tables are built.
+#include <algorithm>
+#include <cmath>
+
+#include "flow/scenes.h"
+#include "flow/startup.h"
+#include "gfx/filters.h"
+#include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace nebula {
+
+uint16_t StartRow = 0;
+
+constexpr uint8_t kFarColour = 230;       // the far end of the tunnel
+constexpr uint8_t kTextureTailFill = 120; // the page tail of the wall texture
+
+void BuildDistanceTable(Page page) {
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const long double dx = 160 - x + 0.1L, dy = 100 - y + 0.1L;
+            const int32_t d = RoundReal(std::sqrt(dx * dx + dy * dy));
+            page[kDistanceTableOffset + y * 320 + x] = static_cast<uint8_t>(std::min(250, 2320 / d));
+        }
+    }
+}
+
+void BuildAngleTable(Page page) {
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const long double slope = static_cast<long double>(y - 100) / (x - 160);
+            page[kAngleTableOffset + y * 320 + x] = static_cast<uint8_t>(RoundReal(std::atan(slope) * 68 + 127));
+        }
+    }
+}
+
+void DrawTunnelQuadrant(int32_t tick, Page tables, Page texture, Page target) {
+    const uint8_t* distance = tables + kDistanceTableOffset;
+    const uint8_t* angle = tables + kAngleTableOffset;
+    for (int y = 0; y < 100; ++y) {
+        const int row = y * 320;
+        for (int x = 0; x < 160; ++x) {
+            const int i = row + x;
+            const uint8_t a = angle[i];
+            const int32_t depth = TunnelWave[a] + distance[i];
+            const uint16_t v = static_cast<uint16_t>(depth + tick);
+            const uint8_t t = texture[static_cast<uint16_t>(v * 320u + a)];
+            // Deep pixels show the far colour, unless the texel is 255; once
+            // depth + time passes 65535 the wrapped row is never deep.
+            if (static_cast<int32_t>(v) - tick > 230 && t < 255)
+                target[i] = kFarColour;
+            else
+                target[i] = static_cast<uint8_t>(t + depth);
+        }
+    }
+}
+
+// Fade in over 127 rows from the scene's first row; the difference is taken
+// signed so that a song that has looped back still counts as "near".
+void TunnelFadeInStep(uint16_t s, uint16_t startRow) {
+    const int32_t since = static_cast<int32_t>(s) - static_cast<int32_t>(startRow);
+    if (since < 127) FadePalette(255, 127, static_cast<uint16_t>(since), 0);
+}
+
+void TunnelFadeOutStep(uint16_t s) {
+    if (s > 2880) {
+        const int32_t brightness = std::max(0, 128 - 2 * (static_cast<int32_t>(s) - 2880));
+        FadePalette(255, 127, static_cast<uint16_t>(brightness), 0);
+    }
+}
+
+void TunnelScenePrepare() {
+    ClearPage(Vga);
+    LoadPcx(PageB, kDataArchive, 255, 0, 38095, 187775);
+    // The texture is read at any 16-bit offset: the tail holds a plain colour.
+    for (uint32_t p = kPictureBytes; p < kPageBytes; ++p) PageB[p] = kTextureTailFill;
+    BuildHuePalette();
+    FadePalette(255, 127, 0, 0);
+    BuildDistanceTable(PageC);
+    BuildAngleTable(PageC);
+    // The row the previous scene's last frame saw.
+    StartRow = SongRow();
+}
+
+void TunnelSceneDrawFrame() {
+    GetInformation();
+    const uint16_t s = SongRow();
+    TunnelFadeInStep(s, StartRow);
+    const int32_t t = TickCount.load();
+    DrawTunnelQuadrant(t, PageC, PageB, PageA);
+    MirrorQuarter(PageA);
+    BlurPage(PageA);
+    for (int16_t y : {0, 1, 199, 198}) HLine(0, 319, y, 0, PageA);
+    for (int16_t x : {0, 319, 1, 318}) VLine(0, 199, x, 0, PageA);
+    CopyPage(PageA, Vga);
+    TunnelFadeOutStep(s);
+}
+
+}  // namespace nebula

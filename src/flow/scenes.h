@@ -1,0 +1,85 @@
+// scenes.h -- the seven scenes of the music video, their state and steps.
+//
+// Each scene is a Prepare (pictures, tables, palette), a DrawFrame (one
+// picture composed in the off-screen pages and copied to Vga) and an end
+// row; the timeline of scene.h runs them. The palette step of every scene is
+// a function of its own so that its conditions can be checked on their own;
+// DrawFrame calls it at the point of the frame where it belongs.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "gfx/page.h"
+
+namespace nebula {
+
+// Round to the nearest integer, halves to even (the default rounding mode).
+inline int32_t RoundReal(long double x) { return static_cast<int32_t>(std::llrint(x)); }
+
+// The title composition shared by the first and the last scene.
+void TitlePalette();
+void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
+                long double embossDistance);
+
+// Scene 1: the blurred, embossed title picture with "MUSIC VIDEO".
+constexpr uint16_t kTitleSceneEnd = 376;
+void TitleScenePrepare();
+void TitleSceneDrawFrame();
+void TitlePaletteStep(uint16_t songRow);
+
+// Scene 2: the rotating tiles over their own trail.
+constexpr uint16_t kTileSceneEnd = 1152;
+extern int32_t SpinAngle;
+extern int32_t SpinSpeed;
+extern int32_t SpinDirection;
+extern int32_t LastFlipRow;
+extern uint16_t PulseBar;  // the loudness bar the pulsing scenes (2 and 6) read last
+void TileScenePrepare();
+void TileSceneDrawFrame();
+void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
+void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
+
+// Scene 3: the three textured objects with trails.
+constexpr uint16_t kObjectSceneEnd = 2176;
+void ObjectScenePrepare();
+void ObjectSceneDrawFrame();
+void ObjectPaletteStep(uint16_t position, uint16_t row);
+
+// Scene 4: the tunnel, drawn from a distance and an angle table in PageC.
+constexpr uint16_t kTunnelSceneEnd = 2944;
+constexpr uint16_t kDistanceTableOffset = 0;
+constexpr uint16_t kAngleTableOffset = 32000;
+extern uint16_t StartRow;
+void BuildDistanceTable(Page page);  // bytes at offset y * 320 + x, x < 160, y < 100
+void BuildAngleTable(Page page);     // bytes at 32000 + y * 320 + x
+// One tunnel quadrant at tick T into `target`, from the tables in `tables`
+// and the wall texture in `texture`.
+void DrawTunnelQuadrant(int32_t tick, Page tables, Page texture, Page target);
+void TunnelScenePrepare();
+void TunnelSceneDrawFrame();
+void TunnelFadeInStep(uint16_t songRow, uint16_t startRow);
+void TunnelFadeOutStep(uint16_t songRow);
+
+// Scene 5: the flight over the plasma landscape.
+constexpr uint16_t kLandscapeSceneEnd = 3456;
+extern uint16_t CameraRow;
+void LandscapeScenePrepare();
+void LandscapeSceneDrawFrame();
+void LandscapePaletteStep(uint16_t songRow);
+
+// Scene 6: the morphing point cloud in relief.
+constexpr uint16_t kCloudSceneEnd = 4280;
+void CloudScenePrepare();
+void CloudSceneDrawFrame();
+void CloudPaletteStep(uint16_t songRow, uint16_t pulseBar);
+
+// Scene 7: the title composition over the finale picture, "STARFALLEN".
+constexpr uint16_t kFinaleSceneEnd = 4470;
+extern int32_t StartTick;
+void FinaleScenePrepare();
+void FinaleSceneDrawFrame();
+void FinalePaletteStep(uint16_t songRow);
+
+}  // namespace nebula
