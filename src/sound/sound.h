@@ -78,4 +78,10 @@ bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::st
 // or `name` itself when there is none.
 std::string FindFileAnyCase(const std::string& dir, const std::string& name);
 
+// For the setup program: whether the machine's sound output opens, and a
+// short quiet tone through it in the given rate and format. Both return
+// false with the reason when the output cannot be opened.
+bool SoundOutputPresent(std::string* error);
+bool PlayTestTone(int rate, const OutputFormat& format, int milliseconds, std::string* error);
+
 }  // namespace nebula

@@ -1,0 +1,203 @@
+// setup.cpp -- t_nebula-setup: writes the sound configuration MIDAS.CFG.
+//
+//   t_nebula-setup                       asks in the terminal (Enter keeps the default)
+//   t_nebula-setup --defaults            writes the defaults without asking
+//   t_nebula-setup --device N --rate HZ --mode BITS
+//
+// The file goes to the current folder, over any existing MIDAS.CFG in
+// whatever letter case. When the chosen output can be the machine's sound
+// output, a short quiet tone checks it first (not with --defaults or
+// --no-test).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "sound/sound.h"
+
+namespace {
+
+using nebula::OutputFormat;
+using nebula::SoundConfig;
+
+constexpr int kMinRate = 8000, kMaxRate = 48000;
+constexpr int kToneMs = 600;
+
+const char kUsage[] =
+    "Usage: t_nebula-setup [options]\n"
+    "Writes the sound configuration MIDAS.CFG for t_nebula into the current folder.\n"
+    "Without options it asks in the terminal; Enter keeps the value shown in brackets.\n"
+    "\n"
+    "  --defaults      write the defaults without asking (detect the output when\n"
+    "                  the demo starts, 44100 Hz, stereo, 16-bit)\n"
+    "  --device N      sound output: 0 to 3 the system's audio output, 4 No Sound,\n"
+    "                  -1 detect when the demo starts\n"
+    "  --rate HZ       mixing rate, 8000 to 48000\n"
+    "  --mode BITS     output mode bits: 1 mono, 2 stereo, 4 8-bit, 8 16-bit;\n"
+    "                  0 is stereo 16-bit\n"
+    "  --no-test       do not play the short test tone\n"
+    "  --quiet         print nothing when all goes well\n"
+    "  --help          show this text\n";
+
+struct Options {
+    SoundConfig config;
+    bool interactive = true;
+    bool test = true;
+    bool quiet = false;
+};
+
+bool ParseInt(const std::string& text, long* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+std::string DeviceName(int device) {
+    if (device >= 0 && device <= 3) return "system audio output";
+    if (device == 4) return "No Sound";
+    return "detect when the demo starts";
+}
+
+std::string Describe(const SoundConfig& c) {
+    const OutputFormat f = nebula::DecodeOutputMode(c.outputMode);
+    return DeviceName(c.device) + ", " + std::to_string(c.mixRate) + " Hz, " + (f.channels == 1 ? "mono" : "stereo") +
+           ", " + std::to_string(f.bits) + "-bit";
+}
+
+int16_t ModeBits(int channels, int bits) {
+    return static_cast<int16_t>((channels == 1 ? 1 : 2) | (bits == 8 ? 4 : 8));
+}
+
+// Reads one answer line; an empty line or the end of input keeps the default.
+std::string Ask(const std::string& question) {
+    std::cout << question << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        std::cout << "\n";
+        return std::string();
+    }
+    const size_t a = line.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    return line.substr(a, line.find_last_not_of(" \t\r") - a + 1);
+}
+
+// Asks until the answer is a whole number in [lo, hi] or empty (the default).
+long AskNumber(const std::string& question, long lo, long hi, long def) {
+    for (;;) {
+        const std::string answer = Ask(question + " [" + std::to_string(def) + "]: ");
+        if (answer.empty()) return def;
+        long v;
+        if (ParseInt(answer, &v) && v >= lo && v <= hi) return v;
+        std::cout << "  Please give a number from " << lo << " to " << hi << ".\n";
+    }
+}
+
+void AskAll(SoundConfig* c) {
+    std::string why;
+    const bool present = nebula::SoundOutputPresent(&why);
+    std::cout << "t_nebula sound setup\n\n"
+              << "Sound output (found: " << (present ? "system audio output" : "no sound output") << ")\n"
+              << "  1) System audio output\n"
+              << "  2) No Sound (the music runs silently)\n"
+              << "  3) Detect when the demo starts\n";
+    const int defChoice = c->device == 4 ? 2 : (c->device >= 0 && c->device <= 3) ? 1 : 3;
+    const long choice = AskNumber("Choice", 1, 3, defChoice);
+    c->device = static_cast<int16_t>(choice == 1 ? 0 : choice == 2 ? 4 : -1);
+
+    c->mixRate = static_cast<uint16_t>(AskNumber("Mixing rate in Hz (8000 to 48000)", kMinRate, kMaxRate, c->mixRate));
+
+    const OutputFormat f = nebula::DecodeOutputMode(c->outputMode);
+    std::cout << "Channels: 1) mono  2) stereo\n";
+    const long channels = AskNumber("Choice", 1, 2, f.channels);
+    std::cout << "Sample size: 1) 8-bit  2) 16-bit\n";
+    const long size = AskNumber("Choice", 1, 2, f.bits == 8 ? 1 : 2);
+    c->outputMode = ModeBits(static_cast<int>(channels), size == 1 ? 8 : 16);
+}
+
+// Returns 0 to go on, or an exit code.
+int ParseArgs(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](long lo, long hi, long* out) {
+            long v;
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], &v) || v < lo || v > hi) {
+                std::fprintf(stderr, "t_nebula-setup: %s needs a number from %ld to %ld (try --help)\n", a.c_str(),
+                             lo, hi);
+                return false;
+            }
+            ++i;
+            *out = v;
+            return true;
+        };
+        long v;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--defaults") {
+            o->interactive = false;
+            o->test = false;
+        } else if (a == "--device") {
+            if (!value(-1, 4, &v)) return 2;
+            o->config.device = static_cast<int16_t>(v);
+            o->interactive = false;
+        } else if (a == "--rate") {
+            if (!value(kMinRate, kMaxRate, &v)) return 2;
+            o->config.mixRate = static_cast<uint16_t>(v);
+            o->interactive = false;
+        } else if (a == "--mode") {
+            if (!value(0, 15, &v)) return 2;
+            o->config.outputMode = static_cast<int16_t>(v);
+            o->interactive = false;
+        } else if (a == "--no-test") {
+            o->test = false;
+        } else if (a == "--quiet") {
+            o->quiet = true;
+        } else {
+            std::fprintf(stderr, "t_nebula-setup: unknown option '%s' (try --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const int parsed = ParseArgs(argc, argv, &o);
+    if (parsed == -1) return 0;
+    if (parsed != 0) return parsed;
+
+    if (o.interactive) AskAll(&o.config);
+
+    // The tone goes to the system's output, so it is played only where the
+    // demo may use that output.
+    if (o.test && o.config.device != 4) {
+        std::string why;
+        const OutputFormat f = nebula::DecodeOutputMode(o.config.outputMode);
+        if (!o.quiet) std::printf("Playing a short test tone...\n");
+        if (!nebula::PlayTestTone(o.config.mixRate, f, kToneMs, &why)) {
+            if (o.config.device == -1)
+                std::fprintf(stderr, "t_nebula-setup: no sound output here (%s); the demo will run silently\n",
+                             why.c_str());
+            else
+                std::fprintf(stderr,
+                             "t_nebula-setup: warning: the system's audio output does not open (%s); the demo "
+                             "will stop with a sound device error unless you choose No Sound or detect\n",
+                             why.c_str());
+        }
+    }
+
+    const std::string path = nebula::FindFileAnyCase(".", "MIDAS.CFG");
+    std::string error;
+    if (!nebula::WriteConfigFile(path, o.config, &error)) {
+        std::fprintf(stderr, "t_nebula-setup: %s\n", error.c_str());
+        return 1;
+    }
+    if (!o.quiet) std::printf("Wrote %s: %s.\n", std::filesystem::path(path).filename().c_str(), Describe(o.config).c_str());
+    return 0;
+}
