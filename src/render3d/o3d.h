@@ -13,6 +13,9 @@ struct Vec3w {
     int16_t x, y, z;
 };
 
+// Component k (0 x, 1 y, 2 z) of a record.
+inline int16_t& Component(Vec3w& v, int k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
+
 struct O3dObject {
     int16_t LastVertex = 0;
     int16_t FaceCount = 0;
