@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,10 +83,11 @@ struct Kit {
     // Headless output: the fraction of a sample carried to the next tick.
     int pumpRemainder = 0;
 
-    // The routines SyncToScreen installed.
-    void (*preVr)() = nullptr;
-    void (*immVr)() = nullptr;
-    void (*inVr)() = nullptr;
+    // The routines SyncToScreen installed; the display clock may call them
+    // from its own thread.
+    std::atomic<void (*)()> preVr{nullptr};
+    std::atomic<void (*)()> immVr{nullptr};
+    std::atomic<void (*)()> inVr{nullptr};
 };
 
 Kit kit;
@@ -193,9 +195,8 @@ int64_t HeardSample() {
 }
 
 void FrameRoutines() {
-    if (kit.preVr) kit.preVr();
-    if (kit.immVr) kit.immVr();
-    if (kit.inVr) kit.inVr();
+    for (auto* routine : {&kit.preVr, &kit.immVr, &kit.inVr})
+        if (void (*fn)() = routine->load()) fn();
 }
 
 int DeviceBufferFrames(int rate) {
@@ -397,7 +398,9 @@ void SyncToScreen(uint16_t /*screenSync: the display clock keeps the frame time*
 
 void StopScreenSync() {
     PlatformSetFrameHook(nullptr);
-    kit.preVr = kit.immVr = kit.inVr = nullptr;
+    kit.preVr = nullptr;
+    kit.immVr = nullptr;
+    kit.inVr = nullptr;
 }
 
 void GetInformation() {
