@@ -1,0 +1,265 @@
+// The sound kit on the headless platform: the audio pump's exact rate, the
+// song place and the volume bars of a small fixture module as they are
+// heard, and the error exits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forge/s3m_writer.h"
+#include "platform/platform.h"
+#include "sound/score.h"
+#include "sound/sound.h"
+
+namespace fs = std::filesystem;
+using namespace nebula;
+
+namespace {
+
+// A scratch folder, removed at the end by the process that made it. Death
+// test children run this program again; they inherit the folder through
+// the environment instead of making their own.
+struct ScratchDir {
+    fs::path path;
+    bool owner = false;
+    ~ScratchDir() {
+        if (owner) fs::remove_all(path);
+    }
+};
+
+const fs::path& WorkDir() {
+    static ScratchDir dir;
+    static const bool made = [] {
+        if (const char* inherited = std::getenv("T_NEBULA_SOUND_TEST_DIR")) {
+            dir.path = inherited;
+            return true;
+        }
+        dir.path = fs::temp_directory_path() / ("t_nebula_sound_kit_" + std::to_string(::getpid()));
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        ::setenv("T_NEBULA_SOUND_TEST_DIR", dir.path.c_str(), 1);
+        dir.owner = true;
+        return true;
+    }();
+    (void)made;
+    return dir.path;
+}
+
+const std::string& WavPath() {
+    static const std::string path = (WorkDir() / "music.wav").string();
+    return path;
+}
+
+// One headless platform for the whole test program, recording to WavPath().
+void StartPlatform() {
+    static bool started = false;
+    if (started) return;
+    PlatformOptions options;
+    options.headless = true;
+    options.wavFile = WavPath();
+    std::string error;
+    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    started = true;
+}
+
+forge::S3mSample Square(uint8_t volume) {
+    forge::S3mSample s;
+    s.name = "square";
+    for (int i = 0; i < 64; ++i) s.data.push_back(i < 32 ? 100 : -100);
+    s.loop = true;
+    s.loopStart = 0;
+    s.loopEnd = 64;
+    s.volume = volume;
+    return s;
+}
+
+constexpr uint8_t kC5 = forge::S3mNote(5, 0);
+
+// Speed 6, tempo 125 (882 samples a tick at 44100 Hz). Order 0 plays
+// pattern 0 for four rows, order 1 pattern 1 for two, then the song loops.
+//   channel 0: a note at instrument 1's volume 64, volume column 20 on row 2
+//   channel 1: silent
+//   channel 9: a note at instrument 2's default volume 40
+//   channel 10: a note with volume column 50
+std::vector<uint8_t> FixtureModule() {
+    forge::S3mSong song;
+    song.title = "sound fixture";
+    song.channels = 12;
+    song.initialSpeed = 6;
+    song.initialTempo = 125;
+    song.orders = {0, 1};
+    song.samples = {Square(64), Square(40)};
+    song.patterns.resize(2);
+    forge::S3mPattern& p0 = song.patterns[0];
+    p0.cells[0][0].note = kC5;
+    p0.cells[0][0].instrument = 1;
+    p0.cells[2][0].volume = 20;
+    p0.cells[0][9].note = kC5;
+    p0.cells[0][9].instrument = 2;
+    p0.cells[0][10].note = kC5;
+    p0.cells[0][10].instrument = 1;
+    p0.cells[0][10].volume = 50;
+    p0.cells[3][11].command = 'C' - '@';  // pattern break after row 3
+    song.patterns[1].cells[1][11].command = 'C' - '@';
+    return forge::WriteS3m(song);
+}
+
+std::string SaveModule(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = (WorkDir() / name).string();
+    std::string error;
+    EXPECT_TRUE(forge::SaveFile(path, bytes, &error)) << error;
+    return path;
+}
+
+// Bytes of sample data in a WAV file, from its header.
+uint32_t WavDataBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t h[44] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return static_cast<uint32_t>(h[40] | (h[41] << 8) | (h[42] << 16) | (h[43] << 24));
+}
+
+}  // namespace
+
+TEST(SoundScore, ReadsTheCellsAndDefaultVolumesOfAWrittenModule) {
+    const std::vector<uint8_t> bytes = FixtureModule();
+    Score score;
+    ASSERT_TRUE(ParseS3mScore(bytes.data(), bytes.size(), &score));
+    EXPECT_EQ(score.channels, 12);
+    EXPECT_EQ(score.defaultVolume, (std::vector<uint8_t>{64, 40}));
+    ASSERT_EQ(score.patterns.size(), 2u);
+    const ScoreCell& a = ScoreCellAt(score, 0, 0, 10);
+    EXPECT_EQ(a.note, kC5);
+    EXPECT_EQ(a.instrument, 1);
+    EXPECT_EQ(a.volume, 50);
+    EXPECT_EQ(ScoreCellAt(score, 0, 2, 0).volume, 20);
+    EXPECT_EQ(ScoreCellAt(score, 0, 2, 0).note, 255);
+    EXPECT_EQ(ScoreCellAt(score, 1, 1, 11).command, 'C' - '@');
+    EXPECT_EQ(ScoreCellAt(score, 0, 5, 1).note, 255) << "empty cells stay empty";
+
+    const uint8_t notModule[0x60] = {};
+    EXPECT_FALSE(ParseS3mScore(notModule, sizeof notModule, &score));
+    EXPECT_FALSE(ParseS3mScore(bytes.data(), 0x70, &score)) << "cut short";
+}
+
+TEST(SoundKit, HeadlessPumpMixesExactlyTheRateInSeventyTicks) {
+    StartPlatform();
+    const std::string module = SaveModule("pump.s3m", FixtureModule());
+    const struct {
+        uint16_t rate;
+        int16_t mode;
+        int ticks;
+        uint32_t bytes;
+    } cases[] = {
+        {44100, 0, 70, 44100 * 4},      // stereo 16-bit
+        {44100, 0, 140, 88200 * 4},
+        {11025, 1 | 4, 1, 157},         // 157.5 samples a tick: the half is carried
+        {11025, 1 | 4, 3, 472},
+        {11025, 1 | 4, 70, 11025},      // mono 8-bit
+        {22050, 1 | 8, 70, 22050 * 2},  // mono 16-bit
+    };
+    for (const auto& tc : cases) {
+        SetDefaults();
+        SoundSettings.mixRate = tc.rate;
+        SoundSettings.outputMode = tc.mode;
+        Init();
+        Module* m = LoadModule(module);
+        PlayModule(m, 10);
+        for (int i = 0; i < tc.ticks; ++i) PlatformWaitRetrace();
+        StopModule(m);
+        FreeModule(m);
+        Close();
+        EXPECT_EQ(WavDataBytes(WavPath()), tc.bytes) << tc.rate << " Hz, mode " << tc.mode << ", " << tc.ticks
+                                                     << " ticks";
+    }
+}
+
+TEST(SoundKit, PublishesThePlaceAndBarsOfTheTickBeingHeard) {
+    StartPlatform();
+    const std::string module = SaveModule("place.s3m", FixtureModule());
+    SetDefaults();
+    Init();
+    Module* m = LoadModule(module);
+    PlayModule(m, 10);
+
+    // After n display ticks the last sample heard is 630 n - 1, in player
+    // tick (630 n - 1) div 882.
+    const struct {
+        int ticks;
+        int position, row;
+        int bar0, bar1, bar9, bar10;
+    } cases[] = {
+        {1, 0, 0, 64, 0, 40, 50},   // player tick 0: the notes start
+        {2, 0, 0, 63, 0, 39, 49},   // tick 1: every bar one lower
+        {10, 0, 1, 57, 0, 33, 43},  // tick 7
+        {17, 0, 2, 20, 0, 28, 38},  // tick 12: the volume column pulls channel 0 down
+        {35, 1, 0, 8, 0, 16, 26},   // tick 24: the break moved on to order 1
+        {51, 0, 0, 64, 0, 40, 50},  // tick 36: the song looped to order 0
+    };
+    int shown = 0;
+    for (const auto& tc : cases) {
+        while (shown < tc.ticks) {
+            PlatformWaitRetrace();
+            ++shown;
+        }
+        GetInformation();
+        ASSERT_NE(PlayerInfoPtr, nullptr);
+        const PlayerInfo& info = *PlayerInfoPtr;
+        EXPECT_EQ(info.position, tc.position) << tc.ticks;
+        EXPECT_EQ(info.row, tc.row) << tc.ticks;
+        EXPECT_EQ(info.numChannels, 12);
+        EXPECT_EQ(info.channels[0].volumeBar, tc.bar0) << tc.ticks;
+        EXPECT_EQ(info.channels[1].volumeBar, tc.bar1) << tc.ticks;
+        EXPECT_EQ(info.channels[9].volumeBar, tc.bar9) << tc.ticks;
+        EXPECT_EQ(info.channels[10].volumeBar, tc.bar10) << tc.ticks;
+    }
+    StopModule(m);
+    FreeModule(m);
+    Close();
+}
+
+TEST(SoundKitDeathTest, FailuresPrintTheKitsMessageAndExitWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path dir = WorkDir() / "errors";
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "bad.s3m", std::ios::binary) << "this is no module at all, only some words";
+        std::ofstream(dir / "short.cfg", std::ios::binary) << "abc";
+    }
+    std::vector<uint8_t> almost = FixtureModule();
+    almost[0x2C] = 'X';  // not "SCRM"
+    SaveModule("errors/almost.s3m", almost);
+
+    const struct {
+        const char* config;  // nullptr: no LoadConfig
+        const char* module;
+        const char* message;
+    } cases[] = {
+        {"short.cfg", nullptr, "MIDAS Error: Unexpected end of file\n"},
+        {"none.cfg", nullptr, "MIDAS Error: File does not exist\n"},
+        {nullptr, "bad.s3m", "MIDAS Error: Invalid module file\n"},
+        {nullptr, "almost.s3m", "MIDAS Error: Invalid module file\n"},
+        {nullptr, "none.s3m", "MIDAS Error: File does not exist\n"},
+    };
+    for (const auto& tc : cases) {
+        // The child sends its standard output, where the message goes, to
+        // standard error, where the death test reads it.
+        EXPECT_EXIT(
+            {
+                ::dup2(2, 1);
+                if (::chdir(dir.c_str()) != 0) std::abort();
+                StartPlatform();
+                SetDefaults();
+                if (tc.config) LoadConfig(tc.config);
+                Init();
+                if (tc.module) LoadModule(tc.module);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), tc.message)
+            << (tc.config ? tc.config : tc.module);
+    }
+}
