@@ -1,0 +1,203 @@
+// End-to-end games of `playgame`, played headless from mouse scripts.
+//
+// The winning script is worked out here, in-process, with the game's own
+// target functions: the random generator starts from 0 and a game played
+// with the right button alone draws from it only to spawn and move the
+// targets, so where every target will be at every frame is known in advance.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+#include "game/game.h"
+#include "gfx/random.h"
+
+using namespace e2e;
+
+namespace {
+
+// The game tick at which the first frame of play reads the mouse: the
+// title holds for 41 ticks of a clock that starts at 0; after it the
+// frames follow one per tick.
+constexpr int kFirstFrameTick = 41;
+
+struct Blast {
+    int frame, x, y;  // frame 1 is the first frame of play
+};
+
+// A right-button blast at the lowest live target whenever one comes within
+// 25 rows of the bottom, until none is left. Each blast kills at least the
+// target aimed at, so the energy never falls (10 spent, 10 back per kill
+// below 1024). Fails the test if the plan would ever let a target through.
+std::vector<Blast> PlanWinningGame() {
+    using namespace nebula;
+    RandomState = 0;
+    TargetCount = 150;
+    Targets.assign(151, Target{0, 0, 0});
+    for (int32_t i = 1; i <= TargetCount; ++i) SpawnTarget(i);
+    Energy = 1016;
+    LeftButton = 0;
+
+    std::vector<Blast> plan;
+    for (int frame = 1; CountAlive() > 0; ++frame) {
+        for (int32_t i = 1; i <= TargetCount; ++i)
+            if (Targets[i].alive && Targets[i].y >= 175) {
+                ADD_FAILURE() << "target " << i << " would pass at frame " << frame;
+                return {};
+            }
+        MoveTargets();
+        int lowest = 0;
+        for (int32_t i = 1; i <= TargetCount; ++i)
+            if (Targets[i].alive && Targets[i].y >= 150 && (!lowest || Targets[i].y > Targets[lowest].y)) lowest = i;
+        RightButton = lowest ? 1 : 0;
+        if (!lowest) continue;
+        MouseX = std::clamp<int16_t>(Targets[lowest].x, 2, 316);
+        MouseY = std::clamp<int16_t>(Targets[lowest].y, 2, 174);
+        Energy = static_cast<int16_t>(Energy - 10);
+        HitTargets();
+        if (Targets[lowest].alive || Energy < 3) {
+            ADD_FAILURE() << "the blast at frame " << frame << " fails";
+            return {};
+        }
+        plan.push_back({frame, MouseX, MouseY});
+    }
+    return plan;
+}
+
+void WriteScript(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file);
+    for (const std::string& line : lines) out << line << "\n";
+}
+
+std::string ScriptLine(int tick, int x, int y, int buttons) {
+    return std::to_string(tick) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons);
+}
+
+// A shot of the display as 8-bit RGB, scaled back to 320x200 by sampling.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Load(const fs::path& file) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    // The colour of screen pixel (x, y) as 6-bit DAC values.
+    std::vector<int> Dac(int x, int y) const {
+        const int px = x * width / 320, py = y * height / 200;
+        const uint8_t* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
+        return {p[0] >> 2, p[1] >> 2, p[2] >> 2};  // 6-bit values, however they were widened
+    }
+};
+
+// The display ticks at which the display switched mode, in order.
+std::vector<long long> ModeTicks(const fs::path& trace, const char* mode) {
+    std::vector<long long> ticks;
+    for (const std::string& line : Events(ReadAll(trace), "mode"))
+        if (StringField(line, "mode") == mode) ticks.push_back(Field(line, "tick"));
+    return ticks;
+}
+
+TEST(Game, WithoutAMouseTheGameSaysSoAndNeverLeavesTextMode) {
+    for (const char* options : {"--headless", "--headless --no-mouse --mouse-script mouse.txt"}) {
+        Scratch s("nomouse");
+        WriteScript(s.dir / "mouse.txt", {ScriptLine(0, 160, 100, 0)});
+        Result r = RunDemo(s.dir, std::string(options) + " --trace trace.jsonl playgame");
+        EXPECT_EQ(r.exitCode, 1) << options << "\n" << r.err;
+        EXPECT_EQ(r.out, "Checking sound setup.\nLoading....TO PLAY GAME, YOU MUST LOAD MOUSE DRIVER!\n") << options;
+        EXPECT_TRUE(ModeTicks(s.dir / "trace.jsonl", "graphics").empty()) << options;
+    }
+}
+
+TEST(Game, HoldingTheBlastDrainsTheEnergyAndLosesTheGame) {
+    // 10 energy a frame from 1016 and nothing within reach of the bottom
+    // row in time: the 102nd frame leaves -4 and ends the game.
+    Scratch s("lost");
+    WriteScript(s.dir / "mouse.txt", {ScriptLine(0, 160, 174, 2)});
+    Result r = RunDemo(s.dir, "--headless --mouse-script mouse.txt --trace trace.jsonl --shot-at 350 playgame");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+
+    // Some 50 frames in: the blast rings round the cursor, the status panel
+    // in the default palette, the energy bar half gone.
+    Shot shot;
+    ASSERT_TRUE(shot.Load(s.dir / "tick-000350.png"));
+    using Rgb = std::vector<int>;
+    EXPECT_EQ(shot.Dac(175, 174), (Rgb{63, 63, 21})) << "ring of radius 15 in yellow";
+    EXPECT_EQ(shot.Dac(1, 178), (Rgb{63, 63, 63})) << "raised panel, light top edge";
+    EXPECT_EQ(shot.Dac(5, 190), (Rgb{42, 42, 42})) << "raised panel inside";
+    EXPECT_EQ(shot.Dac(319, 199), (Rgb{21, 21, 21})) << "raised panel, dark bottom edge";
+    EXPECT_EQ(shot.Dac(11, 188), (Rgb{63, 63, 0})) << "the first bar, yellow";
+    EXPECT_EQ(shot.Dac(130, 188), (Rgb{0, 0, 0})) << "the sunken box behind the spent bars";
+
+    auto graphics = ModeTicks(s.dir / "trace.jsonl", "graphics");
+    auto text = ModeTicks(s.dir / "trace.jsonl", "text");
+    ASSERT_EQ(graphics.size(), 1u);
+    ASSERT_EQ(text.size(), 1u);
+    // 41 title ticks and 102 frames of the 18.2 Hz clock, in 70 Hz display ticks.
+    const double gameTicks = (text[0] - graphics[0]) * 18.2065 / 70.086;
+    EXPECT_NEAR(gameTicks, kFirstFrameTick + 102, 2.0);
+}
+
+TEST(Game, AKeyEndsTheGameAtTheEndOfTheFrame) {
+    Scratch s("key");
+    WriteScript(s.dir / "mouse.txt", {ScriptLine(0, 160, 100, 0)});
+    Result r = RunDemo(s.dir, "--headless --mouse-script mouse.txt --key-at 400 --trace trace.jsonl playgame");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    auto text = ModeTicks(s.dir / "trace.jsonl", "text");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_GE(text[0], 400);
+    EXPECT_LE(text[0], 406) << "no win screen; the game stops within a tick of the key";
+}
+
+TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
+    const std::vector<Blast> plan = PlanWinningGame();
+    ASSERT_FALSE(plan.empty());
+    const int lastFrame = plan.back().frame;
+
+    // Press the right button for exactly the planned frames.
+    std::vector<std::string> script = {ScriptLine(0, 160, 100, 0)};
+    for (const Blast& b : plan) {
+        script.push_back(ScriptLine(kFirstFrameTick + b.frame - 1, b.x, b.y, 2));
+        script.push_back(ScriptLine(kFirstFrameTick + b.frame, b.x, b.y, 0));
+    }
+    Scratch s("won");
+    WriteScript(s.dir / "mouse.txt", script);
+
+    // The key comes well after the last frame, with a shot just before it.
+    const long long key = (kFirstFrameTick + lastFrame) * 4LL + 200;
+    Result r = RunDemo(s.dir, "--headless --mouse-script mouse.txt --trace trace.jsonl --key-at " +
+                                  std::to_string(key) + " --shot-at " + std::to_string(key - 1) + " playgame");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    auto text = ModeTicks(s.dir / "trace.jsonl", "text");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_GE(text[0], key) << "the win screen waits for the key";
+
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%06lld.png", key - 1);
+    Shot shot;
+    ASSERT_TRUE(shot.Load(s.dir / name)) << name;
+    // Rings of (dx^2 + dy^2) / 30 through a palette from black to
+    // (63, 31, 15) and back: (0, 0) is 163, (99, 100) is 124.
+    using Rgb = std::vector<int>;
+    EXPECT_EQ(shot.Dac(0, 0), (Rgb{46, 23, 11}));
+    EXPECT_EQ(shot.Dac(99, 100), (Rgb{62, 31, 15}));
+    EXPECT_EQ(shot.Dac(160, 0), (Rgb{38, 19, 9}));  // 77
+    EXPECT_EQ(shot.Dac(160, 60), (Rgb{0, 0, 0}));    // the black panel
+    // "YOU WIN!" at (130, 95): its glyph rows use entries 35 to 42.
+    bool textFound = false;
+    for (int x = 130; x < 194 && !textFound; ++x)
+        for (int y = 95; y < 103; ++y)
+            if (shot.Dac(x, y) == Rgb{(35 + y - 95) / 2, (35 + y - 95) / 4, (35 + y - 95) / 8}) textFound = true;
+    EXPECT_TRUE(textFound);
+}
+
+}  // namespace
