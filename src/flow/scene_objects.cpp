@@ -61,11 +61,12 @@ void ObjectSceneDrawFrame() {
     const uint16_t s = SongRow();
     const uint16_t position = PlayerInfoPtr->position;
 
-    // Object 1 shows a growing share of its faces over the first hundred rows.
+    // Object 1 shows a growing share of its faces over the first hundred rows;
+    // the share is kept at the precision of the original's 6-byte real.
     if (s <= 1251)
-        Reveal = (static_cast<int32_t>(s) - 1152) / 100.0L;
+        Reveal = ToReal48((static_cast<int32_t>(s) - 1152) / 100.0L);
     else
-        Reveal = 1.0;
+        Reveal = 1.0L;
 
     Object1.AngleX = static_cast<int16_t>(Tick() % 628);
     Object1.AngleY = static_cast<int16_t>(2 * Tick() % 628);

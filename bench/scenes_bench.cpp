@@ -1,0 +1,131 @@
+// scenes_bench.cpp -- the cost of one frame of each scene of the music video.
+//
+// Starts the demo as the program does (headless, no sound device, the forged
+// data copied into a scratch folder), moves the song on to a busy part of
+// each scene, prepares the scene and times its DrawFrame. Each frame ends a
+// virtual display tick, so the song moves on while the frames run and the
+// time includes mixing one tick of music. The "x_budget" column says how
+// many times one frame fits into the 1/70 s of a display frame on one core.
+//
+//   NEBULA_DATA_DIR=build/data build/t_nebula-bench
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "flow/scene.h"
+#include "flow/startup.h"
+#include "gfx/page.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "sound/tick.h"
+
+namespace fs = std::filesystem;
+using namespace nebula;
+
+namespace {
+
+fs::path FindDataDir() {
+    if (const char* env = std::getenv("NEBULA_DATA_DIR")) return env;
+    std::error_code ec;
+    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / "data";
+    if (!ec && fs::exists(beside / "t_nebula.dat")) return beside;
+    return "build/data";
+}
+
+// A scratch folder with the data files and a silent sound configuration,
+// made the current directory, then the demo's own start-up.
+bool StartDemo(std::string* error) {
+    const fs::path data = FindDataDir();
+    const fs::path dir = fs::temp_directory_path() / ("t_nebula_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* f : {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d",
+                          "t_nebula.s3m"}) {
+        std::error_code ec;
+        fs::copy_file(data / f, dir / f, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + (data / f).string() + ": " + ec.message() +
+                     " (set NEBULA_DATA_DIR to the forged data)";
+            return false;
+        }
+    }
+    {
+        // Device 4 (no sound), everything else default, 44100 Hz.
+        std::ofstream cfg(dir / "MIDAS.CFG", std::ios::binary);
+        for (int w : {4, -1, -1, -1, -1, 44100, 0}) {
+            cfg.put(static_cast<char>(w & 0xFF));
+            cfg.put(static_cast<char>((w >> 8) & 0xFF));
+        }
+    }
+    fs::current_path(dir);
+    PlatformOptions options;
+    options.headless = true;
+    options.uncapped = true;
+    if (!PlatformInit(options, error)) return false;
+    StartUp({});
+    return true;
+}
+
+// Lets the music play on, without drawing, until the song reaches `row`.
+void PlaySongTo(uint16_t row) {
+    GetInformation();
+    while (SongRow() < row) {
+        WaitRetrace();
+        GetInformation();
+    }
+}
+
+// The rows the frames are timed from: where each scene draws the most.
+struct BenchScene {
+    int index;
+    uint16_t fromRow;
+};
+constexpr BenchScene kBenchScenes[] = {
+    {0, 0},     // title: zoom, text, two blurs, emboss
+    {1, 700},   // tiles after row 640: zoomed trail, rotozoom, blend
+    {2, 1650},  // all three objects
+    {3, 2300},  // tunnel
+    {4, 3100},  // landscape
+    {5, 3500},  // point cloud
+    {6, 4330},  // finale
+};
+
+void BM_SceneFrame(benchmark::State& state) {
+    const BenchScene& b = kBenchScenes[state.range(0)];
+    const Scene& scene = Scenes[b.index];
+    PlaySongTo(b.fromRow);
+    scene.Prepare();
+    for (auto _ : state) scene.DrawFrame();
+    state.SetLabel(scene.name);
+    state.counters["x_budget"] = benchmark::Counter(static_cast<double>(state.iterations()) / 70.0,
+                                                    benchmark::Counter::kIsRate);
+    state.counters["song_row"] = SongRow();
+}
+
+}  // namespace
+
+// Benchmarks run in the order they are registered, and the song only moves
+// forward, so the scenes are timed in the order of the music video.
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::string error;
+    if (!StartDemo(&error)) {
+        std::fprintf(stderr, "scenes_bench: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The scratch folder is the current directory; leave it before removing it.
+    const fs::path dir = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    // Stops the music and the display clock the way every exit of the demo does.
+    PlatformExit(0);
+}

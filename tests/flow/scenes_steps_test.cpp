@@ -1,0 +1,249 @@
+// In-process checks of the scenes' palette steps, the title palette and the
+// tunnel's tables and pixel rule.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/scenes.h"
+#include "flow/startup.h"
+#include "gfx/page.h"
+#include "gfx/palette.h"
+#include "platform/platform.h"
+
+using namespace nebula;
+
+namespace {
+
+using Dac = std::array<uint8_t, 768>;
+
+Dac ReadDac() {
+    Dac dac;
+    for (int i = 0; i < 256; ++i) PlatformGetDac(static_cast<uint8_t>(i), &dac[3 * i]);
+    return dac;
+}
+
+// Every register at a colour no palette step produces from the test palette.
+void PaintDac() {
+    for (int i = 0; i < 256; ++i) SetDac(static_cast<uint8_t>(i), 33, 11, 44);
+}
+
+class ScenePalette : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PlatformOptions options;
+        options.headless = true;
+        std::string error;
+        ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    }
+    void SetUp() override {
+        // A palette with pure red (which the wrapped 16-bit products turn
+        // white), dim reds that they turn black, and a spread of the rest.
+        for (int i = 0; i < 256; ++i)
+            MasterPalette[i] = {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 7) % 64),
+                                static_cast<uint8_t>((i * 13) % 64)};
+        MasterPalette[10] = {63, 0, 0};
+        MasterPalette[11] = {1, 0, 0};
+    }
+};
+
+// What the step writes, compared with the one palette call it should make.
+struct StepCase {
+    const char* what;
+    std::function<void()> step;
+    std::function<void()> expected;  // empty: the step leaves the DAC alone
+};
+
+TEST_F(ScenePalette, EachSceneWritesTheRightCallOrNone) {
+    const std::vector<StepCase> cases = {
+        {"scene 1, first frame: black", [] { TitlePaletteStep(0); }, [] { FadePalette(255, 0, 0, 0); }},
+        {"scene 1, grey rising", [] { TitlePaletteStep(62); }, [] { FadePalette(255, 0, 124, 0); }},
+        {"scene 1, row 63", [] { TitlePaletteStep(63); }, nullptr},
+        {"scene 1, colour coming in", [] { TitlePaletteStep(64); }, [] { FadePalette(254, 0, 127, 0); }},
+        {"scene 1, colour at 126", [] { TitlePaletteStep(126); }, [] { FadePalette(254, 124, 127, 0); }},
+        {"scene 1, row 127", [] { TitlePaletteStep(127); }, nullptr},
+        {"scene 1, towards the negative", [] { TitlePaletteStep(191); }, [] { NegativeMix(254, 252, 1); }},
+        {"scene 1, row 192", [] { TitlePaletteStep(192); }, nullptr},
+        {"scene 1, row 256", [] { TitlePaletteStep(256); }, nullptr},
+        {"scene 1, back from the negative", [] { TitlePaletteStep(257); }, [] { NegativeMix(254, 251, 1); }},
+        {"scene 1, row 320", [] { TitlePaletteStep(320); }, nullptr},
+        {"scene 1, row 352", [] { TitlePaletteStep(352); }, nullptr},
+        {"scene 1, flash", [] { TitlePaletteStep(376); }, [] { FadePalette(255, 127, 576 + 127, 0); }},
+        {"scene 1, flash squared wraps", [] { TitlePaletteStep(352 + 300); },
+         [] { FadePalette(255, 127, static_cast<uint16_t>(90000 + 127), 0); }},
+        {"scene 2, white at its first row", [] { TileSettlePaletteStep(377); },
+         [] { FadePalette(255, 127, 639 + 96, 0); }},
+        {"scene 2, settled at 415", [] { TileSettlePaletteStep(415); }, [] { FadePalette(255, 127, 127, 0); }},
+        {"scene 2, row 416", [] { TileSettlePaletteStep(416); }, nullptr},
+        {"scene 2, row 640 no pulse", [] { TilePulsePaletteStep(640, 64); }, nullptr},
+        {"scene 2, silent channel wraps", [] { TilePulsePaletteStep(641, 0); },
+         [] { FadePalette(255, 127, 65535, 0); }},
+        {"scene 2, loud channel", [] { TilePulsePaletteStep(700, 64); }, [] { FadePalette(255, 127, 255, 0); }},
+        {"scene 3, before position 33", [] { ObjectPaletteStep(32, 63); }, nullptr},
+        {"scene 3, start of 33", [] { ObjectPaletteStep(33, 0); }, [] { FadePalette(255, 127, 127, 0); }},
+        // 32 / 64 * 127 = 63.5 rounds to 64 (even); 63 / 64 * 127 = 125.02.
+        {"scene 3, halfway, tie to even", [] { ObjectPaletteStep(33, 32); }, [] { FadePalette(255, 127, 63, 0); }},
+        {"scene 3, last row", [] { ObjectPaletteStep(33, 63); }, [] { FadePalette(255, 127, 2, 0); }},
+        {"scene 3, position 34", [] { ObjectPaletteStep(34, 0); }, nullptr},
+        {"scene 4, fade in", [] { TunnelFadeInStep(2200, 2180); }, [] { FadePalette(255, 127, 20, 0); }},
+        {"scene 4, fade in ends at 126", [] { TunnelFadeInStep(2306, 2180); }, [] { FadePalette(255, 127, 126, 0); }},
+        {"scene 4, after the fade in", [] { TunnelFadeInStep(2307, 2180); }, nullptr},
+        {"scene 4, song looped back", [] { TunnelFadeInStep(5, 2180); },
+         [] { FadePalette(255, 127, static_cast<uint16_t>(5 - 2180), 0); }},
+        {"scene 4, row 2880", [] { TunnelFadeOutStep(2880); }, nullptr},
+        {"scene 4, fading out", [] { TunnelFadeOutStep(2881); }, [] { FadePalette(255, 127, 126, 0); }},
+        {"scene 4, black at 2944", [] { TunnelFadeOutStep(2944); }, [] { FadePalette(255, 127, 0, 0); }},
+        {"scene 4, past the end stays black", [] { TunnelFadeOutStep(3000); }, [] { FadePalette(255, 127, 0, 0); }},
+        {"scene 5, first row", [] { LandscapePaletteStep(2945); }, [] { FadePalette(255, 127, 1, 0); }},
+        {"scene 5, 63 at 3007", [] { LandscapePaletteStep(3007); }, [] { FadePalette(255, 127, 63, 0); }},
+        {"scene 5, held", [] { LandscapePaletteStep(3392); }, nullptr},
+        {"scene 5, fading out", [] { LandscapePaletteStep(3393); }, [] { FadePalette(255, 127, 63, 0); }},
+        {"scene 5, one past the end wraps", [] { LandscapePaletteStep(3457); },
+         [] { FadePalette(255, 127, 65535, 0); }},
+        {"scene 6, pulse", [] { CloudPaletteStep(4218, 40); }, [] { FadePalette(255, 127, 123, 0); }},
+        {"scene 6, fade out begins", [] { CloudPaletteStep(4219, 40); }, [] { FadePalette(255, 127, 125, 0); }},
+        {"scene 6, 3 at the last row", [] { CloudPaletteStep(4280, 40); }, [] { FadePalette(255, 127, 3, 0); }},
+        {"scene 6, never below 0", [] { CloudPaletteStep(4300, 40); }, [] { FadePalette(255, 127, 0, 0); }},
+        {"scene 7, black before 4323", [] { FinalePaletteStep(4322); }, nullptr},
+        {"scene 7, fade in", [] { FinalePaletteStep(4323); }, [] { FadePalette(255, 128, 2, 0); }},
+        {"scene 7, last of the fade in", [] { FinalePaletteStep(4384); }, [] { FadePalette(255, 128, 124, 0); }},
+        {"scene 7, hold", [] { FinalePaletteStep(4385); }, nullptr},
+        {"scene 7, hold at 4410", [] { FinalePaletteStep(4410); }, nullptr},
+        {"scene 7, fade out", [] { FinalePaletteStep(4411); }, [] { FadePalette(255, 128, 126, 0); }},
+        {"scene 7, last of the fade out", [] { FinalePaletteStep(4473); }, [] { FadePalette(255, 128, 2, 0); }},
+        {"scene 7, after", [] { FinalePaletteStep(4474); }, nullptr},
+    };
+    for (const StepCase& c : cases) {
+        PaintDac();
+        const Dac before = ReadDac();
+        c.step();
+        const Dac got = ReadDac();
+        Dac want = before;
+        if (c.expected) {
+            PaintDac();
+            c.expected();
+            want = ReadDac();
+            EXPECT_NE(want, before) << c.what << ": the expected call should write something";
+        }
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+TEST_F(ScenePalette, SilentPulseTurnsPureRedWhiteAndDimRedBlack) {
+    // The wrapped brightness of a silent channel in the second scene.
+    PaintDac();
+    TilePulsePaletteStep(641, 0);
+    uint8_t rgb[3];
+    PlatformGetDac(10, rgb);
+    EXPECT_EQ((std::array<uint8_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<uint8_t, 3>{63, 63, 63}));
+    PlatformGetDac(11, rgb);
+    EXPECT_EQ((std::array<uint8_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+TEST_F(ScenePalette, TitlePaletteRampsAndBlackDac) {
+    PaintDac();
+    TitlePalette();
+    struct Entry {
+        int index;
+        uint8_t r, g, b;
+    } entries[] = {{0, 0, 0, 0},       {63, 7, 7, 15},     {64, 0, 0, 0},     {100, 4, 9, 18},
+                   {191, 15, 31, 63},  {192, 40, 40, 48},  {255, 62, 62, 63}};
+    for (const Entry& e : entries) {
+        const Rgb& c = MasterPalette[e.index];
+        EXPECT_EQ(c.r, e.r) << "entry " << e.index;
+        EXPECT_EQ(c.g, e.g) << "entry " << e.index;
+        EXPECT_EQ(c.b, e.b) << "entry " << e.index;
+    }
+    Dac black{};
+    EXPECT_EQ(ReadDac(), black);
+}
+
+// The tunnel's tables, the quarter they cover and the far-end rule.
+class TunnelTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tables = AllocPage();
+        BuildDistanceTable(tables);
+        BuildAngleTable(tables);
+        BuildTunnelWave();
+    }
+    static void TearDownTestSuite() { FreePage(tables); }
+    static uint8_t Distance(int x, int y) { return tables[kDistanceTableOffset + y * 320 + x]; }
+    static uint8_t Angle(int x, int y) { return tables[kAngleTableOffset + y * 320 + x]; }
+    static inline Page tables = nullptr;
+};
+
+TEST_F(TunnelTables, CornerValuesAndRanges) {
+    EXPECT_EQ(Distance(159, 99), 250);
+    EXPECT_EQ(Distance(0, 0), 12);
+    EXPECT_EQ(Angle(159, 99), 180);
+    EXPECT_EQ(Angle(0, 99), 127);
+    EXPECT_EQ(Angle(159, 0), 233);  // arctan(100) * 68 + 127 = 233.1
+    int minD = 255, maxD = 0, minA = 255, maxA = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) {
+            minD = std::min<int>(minD, Distance(x, y));
+            maxD = std::max<int>(maxD, Distance(x, y));
+            minA = std::min<int>(minA, Angle(x, y));
+            maxA = std::max<int>(maxA, Angle(x, y));
+        }
+    EXPECT_EQ(minD, 12);
+    EXPECT_EQ(maxD, 250);
+    EXPECT_EQ(minA, 127);
+    EXPECT_EQ(maxA, 233);
+    // Nothing outside the quarter is written: the right half of each table row.
+    for (int y = 0; y < 100; ++y)
+        for (int x = 160; x < 320; ++x) {
+            ASSERT_EQ(Distance(x, y), 0) << x << "," << y;
+            ASSERT_EQ(Angle(x, y), 0) << x << "," << y;
+        }
+}
+
+TEST_F(TunnelTables, QuadrantPixelRule) {
+    Page texture = AllocPage();
+    Page target = AllocPage();
+    std::memset(target, 0xEE, kPageBytes);
+
+    // The centre-most pixel (159, 99): depth = TunnelWave[180] + 250, far enough
+    // for the far colour. The far corner (0, 0) is near the viewer.
+    const int a0 = Angle(159, 99), d0 = TunnelWave[a0] + Distance(159, 99);
+    const int a1 = Angle(0, 0), d1 = TunnelWave[a1] + Distance(0, 0);
+    ASSERT_GT(d0, 230);
+    ASSERT_LE(d1, 230);
+
+    struct Case {
+        const char* what;
+        int32_t tick;
+        uint8_t texel;  // what the texture holds everywhere
+        uint8_t centre, corner;
+    } cases[] = {
+        {"far end takes the far colour", 0, 7, 230, static_cast<uint8_t>(7 + d1)},
+        {"a texel of 255 is not the far colour", 0, 255, static_cast<uint8_t>(d0 - 1),
+         static_cast<uint8_t>(255 + d1)},
+        // Once depth + time wraps past 65535 the deep test fails.
+        {"wrapped depth is never far", 65536 - d0, 7, static_cast<uint8_t>(7 + d0), static_cast<uint8_t>(7 + d1)},
+    };
+    for (const Case& c : cases) {
+        std::memset(texture, c.texel, kPageBytes);
+        DrawTunnelQuadrant(c.tick, tables, texture, target);
+        EXPECT_EQ(target[99 * 320 + 159], c.centre) << c.what;
+        EXPECT_EQ(target[0], c.corner) << c.what;
+        EXPECT_EQ(target[160], 0xEE) << c.what << ": the right half is the mirror's job";
+        EXPECT_EQ(target[100 * 320], 0xEE) << c.what << ": the bottom half too";
+    }
+
+    // The texture is addressed as rows of 320 bytes: row depth + T, column a.
+    std::memset(texture, 0, kPageBytes);
+    const int32_t tick = 1000;
+    texture[static_cast<uint16_t>((d1 + tick) * 320 + a1)] = 40;
+    DrawTunnelQuadrant(tick, tables, texture, target);
+    EXPECT_EQ(target[0], static_cast<uint8_t>(40 + d1));
+
+    FreePage(texture);
+    FreePage(target);
+}
+
+}  // namespace
