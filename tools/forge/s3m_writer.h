@@ -49,11 +49,16 @@ struct S3mSong {
     uint8_t globalVolume = 64;
     uint8_t masterVolume = 0x30 | 0x80;  // stereo flag in bit 7
     std::vector<uint8_t> orders;     // pattern numbers; 255 ends, 254 marker
+    std::vector<uint8_t> pan;        // per channel 0 (left)..15 (right); empty: no pan table
     std::vector<S3mSample> samples;
     std::vector<S3mPattern> patterns;
 };
 
-// The module's bytes (ready to be written to a file).
+// Channel setting code of used channel n: left 0..7 and right 8..15, alternating.
+uint8_t S3mChannelCode(int channel);
+
+// The module's bytes (ready to be written to a file). The order list is
+// padded with 255 to an even length.
 std::vector<uint8_t> WriteS3m(const S3mSong& song);
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
