@@ -13,6 +13,7 @@
 #include "gfx/page.h"
 #include "gfx/palette.h"
 #include "platform/platform.h"
+#include "flow/scenes_env.h"
 
 using namespace nebula;
 
@@ -33,12 +34,7 @@ void PaintDac() {
 
 class ScenePalette : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        PlatformOptions options;
-        options.headless = true;
-        std::string error;
-        ASSERT_TRUE(PlatformInit(options, &error)) << error;
-    }
+    static void SetUpTestSuite() { scenes_env::StartPlatform(); }
     void SetUp() override {
         // A palette with pure red (which the wrapped 16-bit products turn
         // white), dim reds that they turn black, and a spread of the rest.

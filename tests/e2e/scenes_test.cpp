@@ -1,0 +1,296 @@
+// End-to-end runs of the whole music video: the scenes start in order at
+// their rows, a key in the third scene goes straight to the credits, two
+// runs give the same pictures at the same ticks, and shots of each scene
+// show what its composition leaves on the screen. One full run with shots,
+// trace and contact sheet, and a second with the same shots, are shared by
+// all the checks.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+
+using namespace e2e;
+
+namespace {
+
+// A decoded PNG: for palette images the indices and the palette, for the
+// others 8-bit RGB.
+struct Picture {
+    int width = 0, height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> pixels;             // indices, or RGB triples
+    std::vector<std::array<uint8_t, 3>> palette;
+
+    uint8_t Index(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    std::array<uint8_t, 3> Rgb(int x, int y) const {
+        if (indexed) return palette[Index(x, y)];
+        const size_t p = 3 * (static_cast<size_t>(y) * width + x);
+        return {pixels[p], pixels[p + 1], pixels[p + 2]};
+    }
+};
+
+bool ReadPng(const fs::path& file, Picture* out) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    out->width = static_cast<int>(png_get_image_width(png, info));
+    out->height = static_cast<int>(png_get_image_height(png, info));
+    out->indexed = type == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+    if (out->indexed) {
+        png_colorp plte = nullptr;
+        int n = 0;
+        png_get_PLTE(png, info, &plte, &n);
+        for (int i = 0; i < 256; ++i)
+            out->palette.push_back(i < n ? std::array<uint8_t, 3>{plte[i].red, plte[i].green, plte[i].blue}
+                                         : std::array<uint8_t, 3>{0, 0, 0});
+    } else {
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_strip_alpha(png);
+        png_set_gray_to_rgb(png);
+    }
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out->pixels.assign(rowBytes * out->height, 0);
+    std::vector<png_bytep> rows(out->height);
+    for (int y = 0; y < out->height; ++y) rows[y] = out->pixels.data() + rowBytes * y;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+constexpr int kSceneEnd[7] = {376, 1152, 2176, 2944, 3456, 4280, 4470};
+constexpr int kShotEvery = 150;
+constexpr int kLastShot = 30000;  // beyond the end of the music video
+
+std::string ShotList() {
+    std::string list = "0,1";
+    for (int t = kShotEvery; t <= kLastShot; t += kShotEvery) list += "," + std::to_string(t);
+    return list;
+}
+
+fs::path ShotFile(const fs::path& dir, int64_t tick) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%06lld.png", static_cast<long long>(tick));
+    return dir / "shots" / name;
+}
+
+struct SceneStart {
+    int scene;
+    int64_t tick;
+    int songRow;
+};
+
+class MusicVideo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        first = new Scratch("scenes_a");
+        second = new Scratch("scenes_b");
+        firstRun = RunDemo(first->dir, "--headless --trace trace.jsonl --contact-sheet sheet.png --shot-dir shots "
+                                       "--shot-at " + ShotList());
+        secondRun = RunDemo(second->dir, "--headless --shot-dir shots --shot-at " + ShotList());
+        for (const std::string& line : Events(ReadAll(first->dir / "trace.jsonl"), "scene"))
+            starts.push_back({static_cast<int>(Field(line, "scene")), Field(line, "tick"),
+                              static_cast<int>(Field(line, "song_row"))});
+    }
+    static void TearDownTestSuite() {
+        delete first;
+        delete second;
+    }
+
+    // The shots of the first run that lie inside scene k (1..7), skipping
+    // `skipTicks` after its start.
+    static std::vector<int64_t> ShotsIn(int scene, int64_t skipTicks = 0) {
+        std::vector<int64_t> ticks;
+        if (static_cast<int>(starts.size()) < scene) return ticks;
+        const int64_t from = starts[scene - 1].tick + skipTicks;
+        const int64_t to = scene < static_cast<int>(starts.size()) ? starts[scene].tick : kLastShot;
+        for (int64_t t = 0; t < to; t += kShotEvery)
+            if (t >= from && fs::exists(ShotFile(first->dir, t))) ticks.push_back(t);
+        return ticks;
+    }
+    static Picture Shot(int64_t tick) {
+        Picture p;
+        EXPECT_TRUE(ReadPng(ShotFile(first->dir, tick), &p)) << "tick " << tick;
+        return p;
+    }
+
+    static inline Scratch* first = nullptr;
+    static inline Scratch* second = nullptr;
+    static inline Result firstRun, secondRun;
+    static inline std::vector<SceneStart> starts;
+};
+
+bool Black(const std::array<uint8_t, 3>& c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
+
+TEST_F(MusicVideo, ScenesStartInOrderOnTheFrameAfterTheLastEnds) {
+    ASSERT_EQ(firstRun.exitCode, 0) << firstRun.err;
+    ASSERT_EQ(starts.size(), 7u);
+    EXPECT_EQ(starts[0].tick, 0);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(starts[k].scene, k + 1);
+        if (k == 0) continue;
+        EXPECT_GT(starts[k].tick, starts[k - 1].tick);
+        // The scene before ended on the first frame past its end row; the
+        // next frame is this scene's first, at most a row further on.
+        EXPECT_GT(starts[k].songRow, kSceneEnd[k - 1]) << "scene " << k + 1;
+        EXPECT_LE(starts[k].songRow, kSceneEnd[k - 1] + 2) << "scene " << k + 1;
+    }
+    EXPECT_NE(firstRun.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
+}
+
+TEST_F(MusicVideo, TwoRunsShowTheSamePicturesAtTheSameTicks) {
+    ASSERT_EQ(secondRun.exitCode, 0) << secondRun.err;
+    int compared = 0;
+    std::map<int, int> perScene;
+    for (int t = 0; t <= kLastShot; t += kShotEvery) {
+        const fs::path a = ShotFile(first->dir, t), b = ShotFile(second->dir, t);
+        ASSERT_EQ(fs::exists(a), fs::exists(b)) << "tick " << t;
+        if (!fs::exists(a)) continue;
+        ASSERT_EQ(ReadAll(a), ReadAll(b)) << "tick " << t;
+        ++compared;
+        for (int k = static_cast<int>(starts.size()); k >= 1; --k)
+            if (t >= starts[k - 1].tick) {
+                ++perScene[k];
+                break;
+            }
+    }
+    EXPECT_GT(compared, 100);
+    // The plasma landscape and the random cloud shape are among them.
+    EXPECT_GE(perScene[5], 5);
+    EXPECT_GE(perScene[6], 5);
+}
+
+TEST_F(MusicVideo, TitleFadesInFromBlackWithBlackMargins) {
+    for (int64_t t : {0, 1}) {
+        Picture p = Shot(t);
+        ASSERT_EQ(p.width, 320);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) ASSERT_TRUE(Black(p.Rgb(x, y))) << "tick " << t << " " << x << "," << y;
+    }
+    // Later on: the relief's margins are index 0, which stays black through
+    // every fade, flip and flash of the title palette.
+    std::vector<int64_t> later = ShotsIn(1, 300);
+    ASSERT_GE(later.size(), 3u);
+    for (int64_t t : later) {
+        Picture p = Shot(t);
+        ASSERT_TRUE(p.indexed);
+        int lit = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool margin = x <= 10 || x >= 309 || y < 10 || y >= 190;
+                if (margin) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t << " " << x << "," << y;
+                else lit += !Black(p.Rgb(x, y));
+            }
+        EXPECT_GT(lit, 20000) << "tick " << t << ": the picture has come up";
+    }
+}
+
+TEST_F(MusicVideo, TunnelAndCloudFrames) {
+    // The tunnel: a black border two pixels wide round a full picture.
+    std::vector<int64_t> tunnel = ShotsIn(4, 300);
+    ASSERT_GE(tunnel.size(), 3u);
+    for (int64_t t : tunnel) {
+        Picture p = Shot(t);
+        int lit = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (x < 2 || x > 317 || y < 2 || y > 197) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t;
+                else lit += !Black(p.Rgb(x, y));
+            }
+        EXPECT_GT(lit, 40000) << "tick " << t;
+    }
+    // The cloud: the frame in colour 255 at rows 10 and 190 and columns 10
+    // and 309; zero in the relief's side margins.
+    std::vector<int64_t> cloud = ShotsIn(6, 150);
+    ASSERT_GE(cloud.size(), 3u);
+    for (int64_t t : cloud) {
+        Picture p = Shot(t);
+        for (int x = 10; x <= 309; ++x) {
+            ASSERT_EQ(p.Index(x, 10), 255) << "tick " << t;
+            ASSERT_EQ(p.Index(x, 190), 255) << "tick " << t;
+        }
+        for (int y = 0; y < 200; ++y) {
+            if (y >= 10 && y <= 190) {
+                ASSERT_EQ(p.Index(10, y), 255) << "tick " << t;
+                ASSERT_EQ(p.Index(309, y), 255) << "tick " << t;
+            }
+            for (int x : {0, 9, 310, 319}) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t;
+        }
+    }
+}
+
+TEST_F(MusicVideo, LandscapeAndFinaleFrames) {
+    // The landscape is drawn from the bottom up and moves from shot to shot.
+    std::vector<int64_t> land = ShotsIn(5, 300);
+    ASSERT_GE(land.size(), 3u);
+    std::vector<uint8_t> previous;
+    for (int64_t t : land) {
+        Picture p = Shot(t);
+        int ground = 0;
+        for (int y = 150; y < 198; ++y)
+            for (int x = 0; x < 320; ++x) ground += p.Index(x, y) != 0;
+        EXPECT_GT(ground, 320 * 40) << "tick " << t;
+        EXPECT_NE(p.pixels, previous) << "tick " << t;
+        previous = p.pixels;
+    }
+    // The finale: the title composition, its margins zero.
+    std::vector<int64_t> finale = ShotsIn(7);
+    ASSERT_GE(finale.size(), 2u);
+    for (int64_t t : finale) {
+        Picture p = Shot(t);
+        for (int y = 0; y < 200; ++y)
+            for (int x : {0, 5, 10, 309, 315, 319}) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t;
+    }
+}
+
+TEST_F(MusicVideo, ContactSheetIsWrittenAndNotMostlyBlack) {
+    Picture sheet;
+    ASSERT_TRUE(ReadPng(first->dir / "sheet.png", &sheet));
+    ASSERT_GT(sheet.width, 320);
+    ASSERT_GT(sheet.height, 200);
+    long lit = 0;
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x) {
+            const auto c = sheet.Rgb(x, y);
+            lit += c[0] + c[1] + c[2] > 48;
+        }
+    EXPECT_GT(lit, static_cast<long>(sheet.width) * sheet.height / 3);
+}
+
+TEST_F(MusicVideo, KeyInTheObjectSceneGoesStraightToTheCredits) {
+    ASSERT_EQ(starts.size(), 7u);
+    const int64_t key = (starts[2].tick + starts[3].tick) / 2;
+    Scratch s("scenes_key");
+    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at " + std::to_string(key));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string trace = ReadAll(s.dir / "trace.jsonl");
+    auto scenes = Events(trace, "scene");
+    ASSERT_EQ(scenes.size(), 3u) << trace;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Field(scenes[k], "scene"), k + 1);
+    // The frame of the key is finished and shown; the text mode follows.
+    auto modes = Events(trace, "mode");
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(StringField(modes[1], "mode"), "text");
+    EXPECT_EQ(Field(modes[1], "tick"), key + 1);
+    EXPECT_NE(r.out.find("Music: Pirelko"), std::string::npos);
+}
+
+}  // namespace
