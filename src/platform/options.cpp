@@ -1,0 +1,173 @@
+// options.cpp -- the port's own command-line options.
+//
+// The demo itself looks only at its first word (the run mode). The port
+// adds `--options`, which may stand anywhere on the line; every other word
+// is passed on in order, so the mode word is the first word that is not an
+// option. An option's value is the next argument (or follows an '='), and
+// is not a word.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace nebula {
+
+namespace {
+
+bool ParseTick(const std::string& text, int64_t* tick) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    *tick = v;
+    return true;
+}
+
+// "T1,T2,..." into ticks; false on an empty or bad item.
+bool ParseTickList(const std::string& text, std::vector<int64_t>* ticks) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        int64_t t;
+        if (!ParseTick(text.substr(start, comma - start), &t)) return false;
+        ticks->push_back(t);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+enum class Kind { Flag, Text, Tick, TickList };
+
+struct OptionSpec {
+    const char* name;
+    Kind kind;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", Kind::Flag},          {"--headless", Kind::Flag},      {"--uncapped", Kind::Flag},
+    {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
+    {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
+    {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text},
+};
+
+void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
+    PlatformOptions& o = cl.options;
+    if (name == "--help") cl.help = true;
+    else if (name == "--headless") o.headless = true;
+    else if (name == "--uncapped") o.uncapped = true;
+    else if (name == "--no-mouse") o.noMouse = true;
+    else if (name == "--key-at") {
+        int64_t t = 0;
+        ParseTick(value, &t);
+        o.keyAt.push_back(t);
+    } else if (name == "--shot-at") ParseTickList(value, &o.shotAt);
+    else if (name == "--shot-dir") o.shotDir = value;
+    else if (name == "--trace") o.traceFile = value;
+    else if (name == "--wav") o.wavFile = value;
+    else if (name == "--mouse-script") o.mouseScript = value;
+    else if (name == "--contact-sheet") o.contactSheet = value;
+}
+
+// The value's check: empty when it is good.
+std::string CheckValue(const OptionSpec& spec, const std::string& value) {
+    const std::string name = spec.name;
+    switch (spec.kind) {
+        case Kind::Flag:
+            return "";
+        case Kind::Text:
+            return value.empty() ? name + " needs a value" : "";
+        case Kind::Tick: {
+            int64_t t;
+            return ParseTick(value, &t) ? "" : name + " needs a display tick number, not '" + value + "'";
+        }
+        case Kind::TickList: {
+            std::vector<int64_t> ticks;
+            return ParseTickList(value, &ticks) ? ""
+                                                : name + " needs tick numbers separated by commas, not '" + value + "'";
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc && cl.error.empty(); ++i) {
+        const std::string word = argv[i];
+        if (word.rfind("--", 0) != 0) {
+            cl.words.push_back(word);
+            continue;
+        }
+        const size_t eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (name == s.name) spec = &s;
+        if (!spec) {
+            cl.error = "unknown option " + name;
+            break;
+        }
+        std::string value;
+        if (spec->kind == Kind::Flag) {
+            if (eq != std::string::npos) cl.error = name + " takes no value";
+        } else if (eq != std::string::npos) {
+            value = word.substr(eq + 1);
+        } else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+            value = argv[++i];
+        } else {
+            cl.error = name + " needs a value";
+        }
+        if (cl.error.empty()) cl.error = CheckValue(*spec, value);
+        if (cl.error.empty()) Apply(cl, name, value);
+    }
+    if (!cl.error.empty() || cl.help) return cl;
+
+    PlatformOptions& o = cl.options;
+    if (!o.contactSheet.empty()) o.headless = true;
+    if (!o.headless) {
+        // These steer the virtual clock and mean nothing in real time.
+        const char* headlessOnly = !o.keyAt.empty() ? "--key-at"
+                                   : !o.shotAt.empty() ? "--shot-at"
+                                   : !o.mouseScript.empty() ? "--mouse-script"
+                                                            : nullptr;
+        if (headlessOnly) cl.error = std::string(headlessOnly) + " works only with --headless";
+    }
+    std::sort(o.keyAt.begin(), o.keyAt.end());
+    std::sort(o.shotAt.begin(), o.shotAt.end());
+    o.shotAt.erase(std::unique(o.shotAt.begin(), o.shotAt.end()), o.shotAt.end());
+    return cl;
+}
+
+const char* UsageText() {
+    return "usage: t_nebula [playgame | lights | showzeb] [options]\n"
+           "\n"
+           "  no word      the music video (any other word too)\n"
+           "  lights       the music video with the keyboard-light show\n"
+           "  playgame     the mouse game\n"
+           "  showzeb      the hidden picture\n"
+           "\n"
+           "options (anywhere on the line):\n"
+           "  --headless             no window and no sound device; a virtual clock that\n"
+           "                         moves only where the program waits, so every run is\n"
+           "                         the same\n"
+           "  --uncapped             draw the scenes as fast as the machine allows (the\n"
+           "                         window still shows at most one frame per 70 Hz tick)\n"
+           "  --no-mouse             act as if no mouse driver were loaded\n"
+           "  --key-at T             headless: a key arrives at display tick T (repeatable)\n"
+           "  --shot-at T1,T2,...    headless: save the display as these ticks end, as\n"
+           "                         DIR/tick-NNNNNN.png\n"
+           "  --shot-dir DIR         where the shots go (default: the current folder)\n"
+           "  --trace FILE           write the run's events as JSON lines\n"
+           "  --wav FILE             write the music that was played as a WAV file\n"
+           "  --mouse-script FILE    headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
+           "                         320-column picture coordinates, bit 0 left, bit 1 right\n"
+           "  --contact-sheet FILE   headless: one PNG with a frame of every 3 seconds\n"
+           "  --help                 this text\n"
+           "\n"
+           "In the window, Alt+Enter or F11 toggles fullscreen; any other key ends the\n"
+           "music video.\n";
+}
+
+}  // namespace nebula

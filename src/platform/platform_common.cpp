@@ -1,0 +1,338 @@
+// platform_common.cpp -- the machine state both back-ends share.
+//
+// Holds the frame buffer, the DAC, the text screen, the installed hooks,
+// the keyboard lights and the trace file, starts and ends the program, and
+// passes each call that depends on time or on the display to the back-end
+// chosen at PlatformInit: headless (virtual clock) or window (SDL2).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/platform_internal.h"
+
+namespace nebula {
+
+namespace plat {
+
+Machine machine;
+
+namespace {
+
+std::vector<void (*)()> atExitRoutines;  // kept across PlatformInit calls
+std::mutex traceLock;
+std::FILE* traceFile = nullptr;
+
+void TraceLine(int64_t tick, const std::string& fields) {
+    std::lock_guard<std::mutex> guard(traceLock);
+    if (!traceFile) return;
+    std::fprintf(traceFile, "{\"tick\":%lld,%s}\n", static_cast<long long>(tick), fields.c_str());
+    std::fflush(traceFile);
+}
+
+void CloseTrace() {
+    std::lock_guard<std::mutex> guard(traceLock);
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+}
+
+// The lights as the trace names them: "num", "caps", "scroll", joined
+// with '+' if more than one is lit, "none" if none is.
+std::string LightsName(uint8_t flags) {
+    std::string name;
+    const struct {
+        uint8_t bit;
+        const char* name;
+    } lights[] = {{0x20, "num"}, {0x40, "caps"}, {0x10, "scroll"}};
+    for (const auto& l : lights) {
+        if (!(flags & l.bit)) continue;
+        if (!name.empty()) name += '+';
+        name += l.name;
+    }
+    return name.empty() ? "none" : name;
+}
+
+// The light sink: where the keyboard-flag byte's three lock lights go.
+// The back-ends show the lights from the byte kept here (the window next
+// to the picture); driving the real keyboard's lights would start here and
+// hand them back in LightSinkRelease.
+void LightSinkWrite(uint8_t flags) {
+    machine.lights.store(flags);
+    machine.lightsShown.store(true);
+    machine.lightsVersion.fetch_add(1);
+}
+
+void LightSinkRelease() {
+    machine.lights.store(0);
+    machine.lightsShown.store(false);
+    machine.lightsVersion.fetch_add(1);
+}
+
+}  // namespace
+
+void RenderDisplay(int64_t tick, std::vector<uint8_t>* rgb, int* width, int* height) {
+    uint8_t dac8[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) dac8[i][c] = Expand6(machine.dac[i][c]);
+    if (machine.graphics) {
+        *width = 320, *height = 200;
+        rgb->resize(320 * 200 * 3);
+        uint8_t* out = rgb->data();
+        for (int i = 0; i < 64000; ++i, out += 3) {
+            const uint8_t* c = dac8[machine.frameBuffer[i]];
+            out[0] = c[0], out[1] = c[1], out[2] = c[2];
+        }
+    } else {
+        *width = kTextWidth, *height = kTextHeight;
+        rgb->resize(static_cast<size_t>(kTextWidth) * kTextHeight * 3);
+        TextRender(machine.text, dac8, tick, rgb->data());
+    }
+}
+
+bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error) {
+    if (machine.graphics) {
+        uint8_t dac8[256][3];
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c) dac8[i][c] = Expand6(machine.dac[i][c]);
+        return WriteIndexedPng(file, 320, 200, machine.frameBuffer, dac8, error);
+    }
+    std::vector<uint8_t> rgb;
+    int w, h;
+    RenderDisplay(tick, &rgb, &w, &h);
+    return WriteRgbPng(file, w, h, rgb.data(), error);
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+// ---- start and stop -------------------------------------------------------
+
+bool PlatformInit(const PlatformOptions& options, std::string* error) {
+    if (machine.initialised) PlatformShutdown();
+    machine.options = options;
+    if (!machine.options.contactSheet.empty()) machine.options.headless = true;
+
+    // The machine starts in text mode, on the terminal.
+    machine.graphics = false;
+    machine.textScreen = false;
+    std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);
+    DefaultTextDac(machine.dac);
+    TextClear(machine.text);
+    machine.frameHook.store(nullptr);
+    machine.audioPump.store(nullptr);
+    machine.gameHook.store(nullptr);
+    machine.lights.store(0);
+    machine.lightsShown.store(false);
+    machine.mouseXMin = 0, machine.mouseXMax = 639, machine.mouseYMin = 0, machine.mouseYMax = 199;
+
+    if (!machine.options.traceFile.empty()) {
+        std::lock_guard<std::mutex> guard(traceLock);
+        traceFile = std::fopen(machine.options.traceFile.c_str(), "w");
+        if (!traceFile) {
+            *error = "cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    const bool ok = machine.options.headless ? HeadlessInit(error) : WindowInit(error);
+    if (!ok) {
+        CloseTrace();
+        return false;
+    }
+    machine.initialised = true;
+    return true;
+}
+
+void PlatformShutdown() {
+    if (!machine.initialised) return;
+    if (machine.options.headless)
+        HeadlessShutdown();
+    else
+        WindowShutdown();
+    CloseTrace();
+    machine.initialised = false;
+}
+
+const PlatformOptions& PlatformGetOptions() { return machine.options; }
+bool PlatformHeadless() { return machine.options.headless; }
+
+void PlatformAtExit(void (*fn)()) {
+    if (fn) atExitRoutines.push_back(fn);
+}
+
+void PlatformExit(int code) {
+    // The clocks stop first, like interrupts being unhooked, so that no
+    // hook runs while the clean-ups take things apart.
+    if (machine.initialised && !machine.options.headless) {
+        DisplayClockStop();
+        GameClockStop();
+    }
+    // Each routine is taken off the list before it runs, so that one that
+    // ends the program itself leaves the rest to that inner exit.
+    while (!atExitRoutines.empty()) {
+        void (*fn)() = atExitRoutines.back();
+        atExitRoutines.pop_back();
+        fn();
+    }
+    LightSinkRelease();
+    if (machine.initialised) {
+        TraceLine(PlatformDisplayTick(), "\"event\":\"exit\",\"code\":" + std::to_string(code));
+        if (machine.options.headless) HeadlessAtExit();
+    }
+    PlatformShutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+void PlatformFailIo(int dosCode, const std::string& file, const std::string& what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "t_nebula: %s: %s (error %d)\n", file.c_str(), what.c_str(), dosCode);
+    PlatformExit(dosCode);
+}
+
+void PlatformFailMemory(const std::string& what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "t_nebula: out of memory for %s (error 203)\n", what.c_str());
+    PlatformExit(203);
+}
+
+// ---- display modes, frame buffer, DAC ---------------------------------------
+
+void PlatformSetGraphicsMode() {
+    DefaultGraphicsDac(machine.dac);
+    std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);
+    machine.graphics = true;
+    PlatformTrace("\"event\":\"mode\",\"mode\":\"graphics\"");
+    if (!machine.options.headless) WindowOpenForMode();
+}
+
+void PlatformSetTextMode() {
+    DefaultTextDac(machine.dac);
+    TextClear(machine.text);
+    machine.graphics = false;
+    machine.textScreen = true;
+    PlatformTrace("\"event\":\"mode\",\"mode\":\"text\"");
+    if (!machine.options.headless) WindowOpenForMode();
+}
+
+bool PlatformInGraphicsMode() { return machine.graphics; }
+
+uint8_t* PlatformFrameBuffer() { return machine.frameBuffer; }
+
+void PlatformSetDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+    // The registers keep six bits.
+    machine.dac[index][0] = r & 63;
+    machine.dac[index][1] = g & 63;
+    machine.dac[index][2] = b & 63;
+}
+
+void PlatformGetDac(uint8_t index, uint8_t rgb[3]) { std::memcpy(rgb, machine.dac[index], 3); }
+
+// ---- time ------------------------------------------------------------------
+
+void PlatformFrameShown() {
+    if (machine.options.headless)
+        HeadlessFrameShown();
+    else
+        WindowFrameShown();
+}
+
+void PlatformWaitRetrace() {
+    if (machine.options.headless)
+        HeadlessWaitRetrace();
+    else
+        WindowWaitRetrace();
+}
+
+void PlatformIdle(WaitClock clock) {
+    if (machine.options.headless)
+        HeadlessIdle(clock);
+    else
+        WindowIdle();
+}
+
+bool PlatformKeyWaiting() { return machine.options.headless ? HeadlessKeyWaiting() : WindowKeyWaiting(); }
+
+void PlatformDelayMs(int ms) {
+    if (machine.options.headless)
+        HeadlessDelayMs(ms);
+    else
+        WindowDelayMs(ms);
+}
+
+void PlatformSetFrameHook(void (*hook)()) { machine.frameHook.store(hook); }
+
+int64_t PlatformDisplayTick() { return machine.options.headless ? HeadlessDisplayTick() : WindowDisplayTick(); }
+
+int64_t PlatformLastShownTick() {
+    return machine.options.headless ? HeadlessLastShownTick() : WindowLastShownTick();
+}
+
+void PlatformSetAudioPump(void (*pump)()) { machine.audioPump.store(pump); }
+
+void PlatformStartGameClock(void (*hook)()) {
+    machine.gameHook.store(hook);
+    if (!machine.options.headless) GameClockStart();
+}
+
+void PlatformStopGameClock() {
+    if (!machine.options.headless) GameClockStop();
+    machine.gameHook.store(nullptr);
+}
+
+// ---- mouse -------------------------------------------------------------------
+
+bool PlatformMousePresent() {
+    if (machine.options.noMouse) return false;
+    return machine.options.headless ? HeadlessMousePresent() : true;
+}
+
+void PlatformMouseReset() {
+    machine.mouseXMin = 0, machine.mouseXMax = 639, machine.mouseYMin = 0, machine.mouseYMax = 199;
+    if (!machine.options.headless) WindowMouseReset();
+}
+
+void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax) {
+    // Like the driver, a range given the wrong way round is taken turned.
+    machine.mouseXMin = std::min(xMin, xMax), machine.mouseXMax = std::max(xMin, xMax);
+    machine.mouseYMin = std::min(yMin, yMax), machine.mouseYMax = std::max(yMin, yMax);
+}
+
+void PlatformMouseRead(int* x, int* y, int* buttons) {
+    int mx = 0, my = 0, b = 0;
+    if (PlatformMousePresent()) {
+        if (machine.options.headless)
+            HeadlessMouseRead(&mx, &my, &b);
+        else
+            WindowMouseRead(&mx, &my, &b);
+    }
+    *x = std::clamp(mx, machine.mouseXMin, machine.mouseXMax);
+    *y = std::clamp(my, machine.mouseYMin, machine.mouseYMax);
+    *buttons = b & 3;
+}
+
+void PlatformMouseCapture(bool on) {
+    if (!machine.options.headless) WindowMouseCapture(on);
+}
+
+// ---- lights, console, trace ---------------------------------------------------
+
+void PlatformSetLights(uint8_t keyboardFlags) {
+    LightSinkWrite(keyboardFlags);
+    PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
+}
+
+void PlatformConsoleWrite(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    if (machine.textScreen) TextWrite(machine.text, text);
+}
+
+void PlatformTrace(const std::string& fields) { TraceLine(PlatformDisplayTick(), fields); }
+
+void PlatformTraceAt(int64_t tick, const std::string& fields) { TraceLine(tick, fields); }
+
+}  // namespace nebula

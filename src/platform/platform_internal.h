@@ -1,0 +1,137 @@
+// platform_internal.h -- what the files of the platform layer share.
+//
+// platform_common.cpp keeps the machine state that both back-ends see (the
+// frame buffer, the DAC, the text screen, the hooks, the trace) and hands
+// the time-dependent calls to the back-end chosen at PlatformInit:
+// platform_headless.cpp (a virtual clock) or platform_window.cpp (SDL2 and
+// the real-time clocks of window_clock.cpp).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace nebula::plat {
+
+// ---- the emulated 80x25 text screen (textscreen.cpp) --------------------
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextWidth = kTextColumns * 8;   // 640 pixels
+constexpr int kTextHeight = kTextRows * 16;    // 400 pixels
+
+struct TextScreen {
+    uint8_t chars[kTextRows][kTextColumns];
+    uint8_t attrs[kTextRows][kTextColumns];
+    int row = 0, column = 0;
+};
+
+// Blank cells in light grey on black, cursor at the top left.
+void TextClear(TextScreen& screen);
+// Writes like the BIOS teletype: '\n' starts the next line, '\r' returns to
+// column 0, the 81st character wraps and the 26th line scrolls up.
+void TextWrite(TextScreen& screen, const std::string& text);
+// The DAC register that text colour 0..15 goes through.
+uint8_t TextColourDacRegister(int colour);
+// The picture of the text screen, 640x400 RGB, through `dac` (8-bit
+// values); the cursor blinks with the display tick.
+void TextRender(const TextScreen& screen, const uint8_t dac8[256][3], int64_t tick, uint8_t* rgb);
+
+// ---- palettes (vga_palette.cpp) ------------------------------------------
+
+// The 256 registers as the BIOS loads them for mode 13h.
+void DefaultGraphicsDac(uint8_t dac[256][3]);
+// The registers as the BIOS loads them for text mode 3 (the 64 EGA
+// colours in 0..63, the rest black).
+void DefaultTextDac(uint8_t dac[256][3]);
+// A 6-bit DAC value widened to 8 bits, so that 63 becomes 255.
+inline uint8_t Expand6(uint8_t v) {
+    v &= 63;
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+// ---- PNG files (png_write.cpp) -------------------------------------------
+
+bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
+                     const uint8_t palette8[256][3], std::string* error);
+bool WriteRgbPng(const std::string& file, int width, int height, const uint8_t* rgb, std::string* error);
+
+// ---- the shared machine state (platform_common.cpp) ----------------------
+
+struct Machine {
+    PlatformOptions options;
+    bool initialised = false;
+    bool graphics = false;    // in the 320x200 mode
+    bool textScreen = false;  // the text mode was set: console text goes to the text screen
+    uint8_t frameBuffer[65536] = {};
+    uint8_t dac[256][3] = {};
+    TextScreen text;
+    std::atomic<void (*)()> frameHook{nullptr};
+    std::atomic<void (*)()> audioPump{nullptr};
+    std::atomic<void (*)()> gameHook{nullptr};
+    std::atomic<uint8_t> lights{0};       // the keyboard-flag byte last written
+    std::atomic<bool> lightsShown{false};  // a lights write has come since the start
+    std::atomic<uint32_t> lightsVersion{0};
+    // Mouse driver ranges, in driver units.
+    int mouseXMin = 0, mouseXMax = 639, mouseYMin = 0, mouseYMax = 199;
+};
+extern Machine machine;
+
+// The display as it is seen now, as 8-bit RGB: 320x200 in the graphics mode,
+// 640x400 in text mode.
+void RenderDisplay(int64_t tick, std::vector<uint8_t>* rgb, int* width, int* height);
+// Saves the display as a shot: indexed in the graphics mode, RGB in text mode.
+bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error);
+
+// ---- headless back-end (platform_headless.cpp) ---------------------------
+
+bool HeadlessInit(std::string* error);
+void HeadlessShutdown();
+void HeadlessFrameShown();
+void HeadlessWaitRetrace();
+void HeadlessIdle(WaitClock clock);
+bool HeadlessKeyWaiting();
+void HeadlessDelayMs(int ms);
+int64_t HeadlessDisplayTick();
+int64_t HeadlessLastShownTick();
+bool HeadlessMousePresent();
+void HeadlessMouseRead(int* x, int* y, int* buttons);
+void HeadlessAtExit();  // the contact sheet, if one was asked for
+
+// ---- contact sheet (contact_sheet.cpp) -----------------------------------
+
+constexpr int kContactSheetEvery = 210;  // display ticks: three seconds
+void ContactSheetReset();
+void ContactSheetAdd(int64_t tick);  // a thumbnail of the display as it is now
+bool ContactSheetWrite(const std::string& file, std::string* error);
+
+// ---- window back-end (platform_window.cpp, window_clock.cpp) -------------
+
+bool WindowInit(std::string* error);
+void WindowShutdown();
+void WindowOpenForMode();  // opens the window if needed, shows the new mode
+void WindowFrameShown();
+void WindowWaitRetrace();
+void WindowIdle();
+bool WindowKeyWaiting();
+void WindowDelayMs(int ms);
+int64_t WindowDisplayTick();
+int64_t WindowLastShownTick();
+void WindowMouseReset();
+void WindowMouseRead(int* x, int* y, int* buttons);
+void WindowMouseCapture(bool on);
+
+// The real-time clocks of the window back-end: each runs on its own thread
+// and calls its routine once per tick.
+void DisplayClockStart();
+void DisplayClockStop();
+int64_t DisplayClockTick();
+// Waits up to `maxMs` for the display tick to pass `tick`; true if it has.
+bool DisplayClockWaitPast(int64_t tick, int maxMs);
+void GameClockStart();
+void GameClockStop();
+
+}  // namespace nebula::plat
