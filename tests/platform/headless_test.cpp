@@ -1,0 +1,278 @@
+// The headless machine: its virtual clock, keys, shots, mouse script and exit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "png_read.h"
+
+using namespace nebula;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WorkDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("nebula_platform_test_" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// What ran, in order: F the frame hook, A the audio pump, G the game hook.
+std::string calls;
+void FrameHook() { calls += 'F'; }
+void AudioPump() { calls += 'A'; }
+void GameHook() { calls += 'G'; }
+
+int Count(char c) { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
+
+void StartHeadless(PlatformOptions options) {
+    options.headless = true;
+    std::string error;
+    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    calls.clear();
+}
+
+TEST(HeadlessClock, FramesRetracesAndIdlingEndDisplayTicks) {
+    StartHeadless({});
+    PlatformSetFrameHook(FrameHook);
+    PlatformSetAudioPump(AudioPump);
+    EXPECT_EQ(PlatformDisplayTick(), 0);
+
+    PlatformFrameShown();  // frame 0 is shown at tick 0
+    EXPECT_EQ(PlatformDisplayTick(), 1);
+    EXPECT_EQ(PlatformLastShownTick(), 0);
+    EXPECT_EQ(calls, "FA") << "the frame hook runs before the audio pump";
+
+    PlatformWaitRetrace();
+    PlatformIdle(WaitClock::Display);
+    EXPECT_EQ(PlatformDisplayTick(), 3);
+    EXPECT_EQ(PlatformLastShownTick(), 0) << "no frame was shown since";
+
+    PlatformDelayMs(20);  // 1.4 ticks, rounded up
+    EXPECT_EQ(PlatformDisplayTick(), 5);
+    PlatformDelayMs(0);
+    EXPECT_EQ(PlatformDisplayTick(), 5);
+    EXPECT_EQ(calls, "FAFAFAFAFA");
+
+    PlatformSetFrameHook(nullptr);
+    PlatformFrameShown();
+    EXPECT_EQ(PlatformLastShownTick(), 5);
+    EXPECT_EQ(Count('F'), 5);
+}
+
+TEST(HeadlessClock, GameClockRunsInStepAt18Point2Hz) {
+    StartHeadless({});
+    PlatformSetAudioPump(AudioPump);
+    PlatformStartGameClock(GameHook);
+    // Waiting for the game clock moves the display clock on to its next tick.
+    for (int i = 0; i < 5; ++i) {
+        const int before = Count('G');
+        PlatformIdle(WaitClock::Game);
+        EXPECT_EQ(Count('G'), before + 1);
+        EXPECT_EQ(calls.back(), 'G') << "the game clock steps after the audio pump";
+        const int64_t t = PlatformDisplayTick();
+        EXPECT_EQ(t * 91 / 350, before + 1);
+        EXPECT_EQ((t - 1) * 91 / 350, before) << "at the first display tick of the new game tick";
+    }
+    // Every 70 display ticks hold 18 or 19 game ticks, 91 in five seconds.
+    while (PlatformDisplayTick() < 70) PlatformIdle(WaitClock::Display);
+    for (int second = 1; second <= 5; ++second) {
+        const int before = Count('G');
+        while (PlatformDisplayTick() < 70 * (second + 1)) PlatformFrameShown();
+        const int perSecond = Count('G') - before;
+        EXPECT_TRUE(perSecond == 18 || perSecond == 19) << perSecond;
+    }
+    EXPECT_EQ(Count('G'), 420 * 91 / 350);
+    EXPECT_EQ(Count('A'), 420);
+
+    PlatformStopGameClock();
+    const int before = Count('G');
+    for (int i = 0; i < 10; ++i) PlatformWaitRetrace();
+    EXPECT_EQ(Count('G'), before) << "no game ticks once the clock is stopped";
+}
+
+TEST(HeadlessClock, AKeyArrivesAtItsTickAndStaysWaiting) {
+    PlatformOptions options;
+    options.keyAt = {3, 7};
+    StartHeadless(options);
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_FALSE(PlatformKeyWaiting()) << t;
+        PlatformFrameShown();
+    }
+    EXPECT_EQ(PlatformDisplayTick(), 3);
+    EXPECT_TRUE(PlatformKeyWaiting());
+    PlatformIdle(WaitClock::Display);
+    EXPECT_TRUE(PlatformKeyWaiting()) << "the key is never taken out";
+
+    StartHeadless({});
+    for (int t = 0; t < 100; ++t) PlatformIdle(WaitClock::Display);
+    EXPECT_FALSE(PlatformKeyWaiting());
+}
+
+TEST(HeadlessClock, ShotsAreIndexedPicturesWithTheDacAsPalette) {
+    const fs::path dir = WorkDir() / "shots";
+    PlatformOptions options;
+    options.shotAt = {1, 2};
+    options.shotDir = dir.string();
+    StartHeadless(options);
+    PlatformSetGraphicsMode();
+    uint8_t* vga = PlatformFrameBuffer();
+    for (int i = 0; i < 64000; ++i) vga[i] = static_cast<uint8_t>(i % 251);
+    PlatformSetDac(0, 0, 0, 0);
+    PlatformSetDac(1, 63, 32, 1);
+    PlatformSetDac(250, 10, 20, 30);
+    PlatformFrameShown();  // tick 0: no shot
+    PlatformFrameShown();  // tick 1
+    vga[0] = 1;
+    PlatformSetDac(1, 0, 0, 63);
+    PlatformIdle(WaitClock::Display);  // tick 2 ends without a new frame
+
+    EXPECT_FALSE(fs::exists(dir / "tick-000000.png"));
+    platform_test::Png png;
+    ASSERT_TRUE(png.Load((dir / "tick-000001.png").string()));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 768u);
+    // 6-bit values widened as (v << 2) | (v >> 4).
+    EXPECT_EQ(std::vector<int>(png.palette.begin() + 3, png.palette.begin() + 6), (std::vector<int>{255, 130, 4}));
+    EXPECT_EQ(std::vector<int>(png.palette.begin() + 750, png.palette.begin() + 753), (std::vector<int>{40, 81, 121}));
+    ASSERT_EQ(png.pixels.size(), 64000u);
+    EXPECT_EQ(std::memcmp(png.pixels.data() + 1, vga + 1, 63999), 0);
+    EXPECT_EQ(png.pixels[0], 0);
+
+    ASSERT_TRUE(png.Load((dir / "tick-000002.png").string()));
+    EXPECT_EQ(png.pixels[0], 1) << "what the display shows as the tick ends";
+    EXPECT_EQ(png.palette[5], 255);
+}
+
+TEST(HeadlessMouse, FollowsTheScriptInGameTicksWithinTheRanges) {
+    const fs::path script = WorkDir() / "mouse.txt";
+    std::ofstream(script) << "# tick x y buttons\n"
+                             "2 10 20 1\n"
+                             "\n"
+                             "5 319 199 3\n"
+                             "4 100 50 2\n";  // out of order: sorted by tick
+    PlatformOptions options;
+    options.mouseScript = script.string();
+    StartHeadless(options);
+    PlatformStartGameClock(GameHook);
+    ASSERT_TRUE(PlatformMousePresent());
+    PlatformMouseReset();
+
+    struct Expect {
+        int x, y, buttons;
+    } expected[] = {{320, 100, 0}, {320, 100, 0}, {20, 20, 1}, {20, 20, 1}, {200, 50, 2}, {638, 199, 3}, {638, 199, 3}};
+    for (int game = 0; game < 7; ++game) {
+        int x, y, b;
+        PlatformMouseRead(&x, &y, &b);
+        EXPECT_EQ(x, expected[game].x) << "game tick " << game;
+        EXPECT_EQ(y, expected[game].y) << "game tick " << game;
+        EXPECT_EQ(b, expected[game].buttons) << "game tick " << game;
+        PlatformIdle(WaitClock::Game);
+    }
+    PlatformMouseRange(4, 2, 632, 174);
+    int x, y, b;
+    PlatformMouseRead(&x, &y, &b);
+    EXPECT_EQ(x, 632);
+    EXPECT_EQ(y, 174);
+
+    options.noMouse = true;
+    StartHeadless(options);
+    EXPECT_FALSE(PlatformMousePresent());
+    StartHeadless({});
+    EXPECT_FALSE(PlatformMousePresent()) << "without a script there is no mouse";
+
+    std::ofstream(script) << "1 2 3\n";
+    options.noMouse = false;
+    options.headless = true;
+    std::string error;
+    EXPECT_FALSE(PlatformInit(options, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+void CleanUpFirst() { std::fputs("first-registered ", stderr); }
+void CleanUpSecond() { std::fputs("second-registered ", stderr); }
+
+TEST(HeadlessExit, RunsCleanUpsLastFirstAndTracesTheExit) {
+    const fs::path trace = WorkDir() / "exit.jsonl";
+    EXPECT_EXIT(
+        {
+            PlatformOptions options;
+            options.traceFile = trace.string();
+            StartHeadless(options);
+            PlatformAtExit(CleanUpFirst);
+            PlatformAtExit(CleanUpSecond);
+            PlatformSetGraphicsMode();
+            for (int i = 0; i < 4; ++i) PlatformFrameShown();
+            PlatformSetLights(0x40);
+            PlatformSetTextMode();
+            PlatformTraceAt(2, "\"event\":\"scene\",\"scene\":1");
+            PlatformExit(7);
+        },
+        ::testing::ExitedWithCode(7), "second-registered first-registered");
+    EXPECT_EQ(ReadAll(trace),
+              "{\"tick\":0,\"event\":\"mode\",\"mode\":\"graphics\"}\n"
+              "{\"tick\":4,\"event\":\"lights\",\"lights\":\"caps\"}\n"
+              "{\"tick\":4,\"event\":\"mode\",\"mode\":\"text\"}\n"
+              "{\"tick\":2,\"event\":\"scene\",\"scene\":1}\n"
+              "{\"tick\":4,\"event\":\"exit\",\"code\":7}\n");
+
+    EXPECT_EXIT(
+        {
+            StartHeadless({});
+            PlatformFailIo(2, "wire.fnt", "file not found");
+        },
+        ::testing::ExitedWithCode(2), "^t_nebula: wire.fnt: file not found \\(error 2\\)\n$");
+    EXPECT_EXIT(
+        {
+            StartHeadless({});
+            PlatformFailMemory("a page");
+        },
+        ::testing::ExitedWithCode(203), "out of memory");
+}
+
+TEST(HeadlessExit, ContactSheetHoldsAFrameEveryThreeSecondsAndTheLast) {
+    const fs::path sheet = WorkDir() / "sheet.png";
+    EXPECT_EXIT(
+        {
+            PlatformOptions options;
+            options.contactSheet = sheet.string();
+            StartHeadless(options);
+            PlatformSetGraphicsMode();
+            uint8_t* vga = PlatformFrameBuffer();
+            for (int t = 0; t < 450; ++t) {
+                std::memset(vga, t < 300 ? 1 : 4, 64000);  // blue, then red
+                PlatformFrameShown();
+            }
+            PlatformExit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    platform_test::Png png;
+    ASSERT_TRUE(png.Load(sheet.string()));
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
+    // Ticks 210, 420 and 450 (the exit): three 160x100 thumbnails in a row.
+    EXPECT_EQ(png.width, 8 + 3 * 168);
+    EXPECT_EQ(png.height, 8 + 120);
+    EXPECT_EQ(png.Rgb(8 + 80, 8 + 50), (std::vector<int>{0, 0, 170})) << "tick 210, blue";
+    EXPECT_EQ(png.Rgb(8 + 168 + 80, 8 + 50), (std::vector<int>{170, 0, 0})) << "tick 420, red";
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The port's command line: options anywhere, the mode word, values, errors.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+using namespace nebula;
+
+namespace {
+
+CommandLine Parse(std::initializer_list<const char*> args) {
+    std::vector<std::string> storage = {"t_nebula"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+using Words = std::vector<std::string>;
+using Ticks = std::vector<int64_t>;
+
+TEST(Options, WordsAndValues) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        Words words;
+    } cases[] = {
+        {{}, {}},
+        {{"lights"}, {"lights"}},
+        {{"--headless", "lights"}, {"lights"}},
+        {{"--headless", "--trace", "t.jsonl", "showzeb", "--uncapped", "lights"}, {"showzeb", "lights"}},
+        {{"--trace", "lights", "playgame"}, {"playgame"}},  // an option's value is not a word
+        {{"-x", "--no-mouse"}, {"-x"}},                    // one dash: a word like any other
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = Parse(c.args);
+        EXPECT_EQ(cl.error, "");
+        EXPECT_EQ(cl.words, c.words);
+    }
+
+    CommandLine cl = Parse({"--key-at", "300", "playgame", "--headless", "--key-at=20", "--shot-at", "9,3,3",
+                            "--shot-at=1", "--shot-dir", "out", "--wav", "m.wav", "--mouse-script", "m.txt",
+                            "--no-mouse", "--uncapped"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.words, Words{"playgame"});
+    const PlatformOptions& o = cl.options;
+    EXPECT_TRUE(o.headless && o.noMouse && o.uncapped);
+    EXPECT_EQ(o.keyAt, (Ticks{20, 300}));
+    EXPECT_EQ(o.shotAt, (Ticks{1, 3, 9}));
+    EXPECT_EQ(o.shotDir, "out");
+    EXPECT_EQ(o.wavFile, "m.wav");
+    EXPECT_EQ(o.mouseScript, "m.txt");
+    EXPECT_FALSE(cl.help);
+
+    EXPECT_TRUE(Parse({"--contact-sheet", "s.png"}).options.headless) << "a contact sheet implies headless";
+    EXPECT_TRUE(Parse({"lights", "--help"}).help);
+    EXPECT_FALSE(Parse({}).options.headless);
+}
+
+TEST(Options, ErrorsAreOneLineNamingTheOption) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--no-such-option"}, "unknown option --no-such-option"},
+        {{"--headless", "--key-at"}, "--key-at needs a value"},
+        {{"--trace", "--headless"}, "--trace needs a value"},
+        {{"--headless", "--key-at", "soon"}, "--key-at needs a display tick number, not 'soon'"},
+        {{"--headless", "--key-at", "-5"}, "--key-at needs a display tick number, not '-5'"},
+        {{"--headless", "--shot-at", "1,,2"}, "--shot-at needs tick numbers separated by commas, not '1,,2'"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--trace="}, "--trace needs a value"},
+        {{"--key-at", "5"}, "--key-at works only with --headless"},
+        {{"--shot-at", "5"}, "--shot-at works only with --headless"},
+        {{"--mouse-script", "m.txt"}, "--mouse-script works only with --headless"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = Parse(c.args);
+        EXPECT_EQ(cl.error, c.error) << *c.args.begin();
+        EXPECT_EQ(cl.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
+                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--help"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
