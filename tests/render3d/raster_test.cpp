@@ -1,0 +1,171 @@
+// The triangle filler: the two-ended edge walk, the row-table rules, the
+// two-ended span and the clipping of rows.
+#include "render3d/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gfx/page.h"
+
+using namespace nebula;
+
+namespace {
+
+class Raster : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        if (!LineBuffer) LineBuffer = static_cast<uint8_t*>(std::calloc(320, 1));
+        target_ = AllocPage();
+        texture_ = AllocPage();
+        std::memset(EdgeTable, 0, sizeof EdgeTable);
+    }
+    void TearDown() override {
+        FreePage(target_);
+        FreePage(texture_);
+    }
+    // Columns 0..width-1 of rows 0..height-1, '.' for 0 and '#' otherwise.
+    std::string Grid(int width, int height) const {
+        std::string out;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) out += target_[y * 320 + x] ? '#' : '.';
+            out += '\n';
+        }
+        return out;
+    }
+    bool TableIsEmpty() const {
+        for (const EdgeRow& row : EdgeTable)
+            if (row.left != 0 || row.right != 0) return false;
+        return true;
+    }
+    Page target_ = nullptr;
+    Page texture_ = nullptr;
+};
+
+TEST_F(Raster, SmallTriangleGolden) {
+    // The edges are walked from both ends at once: the left edge from (2,1)
+    // to (4,7) steps by 1/3 column per row, and neither half reaches a whole
+    // column before the middle, so it comes out as a step at row 4. Rows
+    // whose two bounds meet draw two pixels.
+    std::memset(texture_, 1, kPictureBytes);
+    EnvTriangle(2, 1, 9, 4, 4, 7, 0, 0, 0, 0, 0, 0, target_, texture_);
+    EXPECT_EQ(Grid(11, 9),
+              "...........\n"
+              "..##.......\n"
+              "..####.....\n"
+              "..#####....\n"
+              "..########.\n"
+              "....#####..\n"
+              "....##.....\n"
+              "....##.....\n"
+              "...........\n");
+    EXPECT_TRUE(TableIsEmpty());
+}
+
+TEST_F(Raster, EdgeWalksFromBothEnds) {
+    // dx = -10 over 4 rows: steps of -2.5 columns; the shifted sums are -3
+    // and -5, so the rows between the ends are symmetric: 13 and 17.
+    EnvEdge(10, 0, 20, 4, 100, 50, 108, 42);
+    const int16_t left[5] = {10, 13, 15, 17, 20};
+    const int16_t u[5] = {100, 102, 104, 106, 108};
+    const int16_t v[5] = {50, 48, 46, 44, 42};
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(EdgeTable[y].left, left[y]) << "row " << y;
+        EXPECT_EQ(EdgeTable[y].right, left[y]) << "row " << y;
+        EXPECT_EQ(EdgeTexCoords[y].uL, u[y]) << "row " << y;
+        EXPECT_EQ(EdgeTexCoords[y].vL, v[y]) << "row " << y;
+    }
+    EXPECT_EQ(EdgeTable[5].left, 0);
+}
+
+TEST_F(Raster, RowTableRules) {
+    // A horizontal edge enters both of its ends on its row.
+    EnvEdge(30, 5, 20, 5, 1, 2, 3, 4);
+    EXPECT_EQ(EdgeTable[5].left, 20);
+    EXPECT_EQ(EdgeTable[5].right, 30);
+    EXPECT_EQ(EdgeTexCoords[5].uL, 3);
+    EXPECT_EQ(EdgeTexCoords[5].uR, 1);
+    // A point at the same x keeps the coordinates entered first.
+    EnvEdge(20, 5, 20, 5, 9, 9, 9, 9);
+    EXPECT_EQ(EdgeTexCoords[5].uL, 3);
+    EXPECT_EQ(EdgeTexCoords[5].vL, 4);
+    // Column 0 marks an empty row, so the next point replaces it.
+    EnvEdge(0, 8, 6, 8, 11, 0, 17, 0);
+    EXPECT_EQ(EdgeTable[8].left, 6);
+    EXPECT_EQ(EdgeTexCoords[8].uL, 17);
+    // Rows outside 0..199 are never entered.
+    EnvEdge(50, -3, 50, 2, 0, 0, 0, 0);
+    EnvEdge(60, 197, 60, 203, 0, 0, 0, 0);
+    EXPECT_EQ(EdgeTable[0].left, 50);
+    EXPECT_EQ(EdgeTable[2].left, 50);
+    EXPECT_EQ(EdgeTable[199].left, 60);
+}
+
+TEST_F(Raster, SpansWalkTheTextureFromBothEnds) {
+    for (int u = 0; u < 320; ++u) texture_[u] = static_cast<uint8_t>(u + 1);  // row 0: texel u holds u + 1
+    struct Case {
+        const char* what;
+        int16_t xl, xr, uL, uR;
+        std::string texels;  // the u of each pixel drawn from xl on, as digits
+    } cases[] = {
+        {"an even step", 10, 14, 0, 4, "01234"},
+        {"shifts round down, the middle keeps the right end", 10, 14, 0, 3, "01123"},
+        {"equal bounds draw two pixels", 10, 10, 5, 7, "57"},
+        {"one pixel apart", 10, 11, 5, 7, "57"},
+        {"a walk backwards through the texture", 20, 23, 9, 6, "9876"},
+    };
+    for (const Case& c : cases) {
+        std::memset(target_, 0, kPictureBytes);
+        EnvSpan(c.xl, c.xr, 3, c.uL, 0, c.uR, 0, target_, texture_);
+        std::string got;
+        for (int x = c.xl; x < c.xl + static_cast<int>(c.texels.size()); ++x)
+            got += static_cast<char>('0' + target_[3 * 320 + x] - 1);
+        EXPECT_EQ(got, c.texels) << c.what;
+        EXPECT_EQ(target_[3 * 320 + c.xl - 1], 0) << c.what;
+        EXPECT_EQ(target_[3 * 320 + c.xl + c.texels.size()], 0) << c.what;
+    }
+}
+
+TEST_F(Raster, LongSpansStopAt320Pixels) {
+    std::memset(texture_, 4, kPictureBytes);
+    EnvSpan(0, 400, 7, 0, 0, 0, 0, target_, texture_);
+    EXPECT_EQ(target_[7 * 320 + 319], 4);
+    EXPECT_EQ(target_[8 * 320], 0);
+}
+
+TEST_F(Raster, RowsOutsideTheScreenAreClipped) {
+    std::memset(texture_, 1, kPictureBytes);
+    struct Case {
+        const char* what;
+        int16_t ya, yb, yc;
+        int drawnRows;
+    } cases[] = {
+        {"wholly above row 0", -20, -10, -5, 0},
+        {"wholly below row 199", 205, 210, 220, 0},
+        {"cut by row 0", -4, -4, 4, 5},
+        {"cut by row 199", 195, 195, 204, 5},
+    };
+    for (const Case& c : cases) {
+        std::memset(target_, 0, kPageBytes);
+        EnvTriangle(10, c.ya, 20, c.yb, 15, c.yc, 0, 0, 0, 0, 0, 0, target_, texture_);
+        int rows = 0;
+        for (int y = 0; y < 200; ++y) rows += std::memchr(target_ + y * 320, 1, 320) != nullptr;
+        EXPECT_EQ(rows, c.drawnRows) << c.what;
+        EXPECT_EQ(std::memchr(target_ + kPictureBytes, 1, kPageBytes - kPictureBytes), nullptr) << c.what;
+        EXPECT_TRUE(TableIsEmpty()) << c.what;
+    }
+}
+
+TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
+    std::memset(texture_, 1, kPictureBytes);
+    // A span from column -3 on row 0 starts at the wrapped offset 65533.
+    EnvSpan(-3, 2, 0, 0, 0, 0, 0, target_, texture_);
+    EXPECT_EQ(target_[65533], 1);
+    EXPECT_EQ(target_[65535], 1);
+    EXPECT_EQ(target_[2], 1);
+    EXPECT_EQ(target_[3], 0);
+}
+
+}  // namespace
