@@ -142,9 +142,10 @@ TEST(Game, HoldingTheBlastDrainsTheEnergyAndLosesTheGame) {
     auto text = ModeTicks(s.dir / "trace.jsonl", "text");
     ASSERT_EQ(graphics.size(), 1u);
     ASSERT_EQ(text.size(), 1u);
-    // 41 title ticks and 102 frames of the 18.2 Hz clock, in 70 Hz display ticks.
-    const double gameTicks = (text[0] - graphics[0]) * 18.2065 / 70.086;
-    EXPECT_NEAR(gameTicks, kFirstFrameTick + 102, 2.0);
+    // 41 title ticks, then frames 1 to 102 one per tick of the 18.2 Hz
+    // clock; the trace counts 70 Hz display ticks.
+    const double gameTicks = (text[0] - graphics[0]) * 18.2 / 70;
+    EXPECT_NEAR(gameTicks, kFirstFrameTick + 101, 1.5);
 }
 
 TEST(Game, AKeyEndsTheGameAtTheEndOfTheFrame) {
