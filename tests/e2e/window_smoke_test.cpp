@@ -1,0 +1,188 @@
+// The window back-end as a user meets it, on a virtual X server (Xvfb):
+// the window opens at 960x720, shows the demo, and a key ends the run with
+// exit code 0. Without any display the program says so and starts nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_program.h"
+
+using namespace e2e;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Starts a program with extra environment settings, its output into files.
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& env,
+            const fs::path& out, const fs::path& err) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+    for (const std::string& e : env) {
+        const size_t eq = e.find('=');
+        if (eq == std::string::npos)
+            ::unsetenv(e.c_str());
+        else
+            ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+// The exit code, or -1 if the program is still running after `timeout`.
+int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (WaitFor(pid, 5s) == -1) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+// Standard output of a shell command.
+std::string Capture(const std::string& command) {
+    std::string text;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+bool Installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A virtual X server on a display number nobody uses, for one test.
+struct VirtualDisplay {
+    pid_t pid = -1;
+    std::string name;
+    bool Start(const fs::path& logDir) {
+        for (int n = 91; n < 200; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            name = ":" + std::to_string(n);
+            pid = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", {},
+                        logDir / "xvfb.out", logDir / "xvfb.err");
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+                int status;
+                if (::waitpid(pid, &status, WNOHANG) == pid) break;  // lost a race for the number: next
+                std::this_thread::sleep_for(50ms);
+            }
+            Stop(pid);
+            pid = -1;
+        }
+        return false;
+    }
+    ~VirtualDisplay() { Stop(pid); }
+    std::string Env() const { return "DISPLAY=" + name; }
+};
+
+// Whether a PNG holds any pixel that is not black.
+bool AnyLight(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    for (uint8_t v : rgb)
+        if (v > 16) return true;
+    return false;
+}
+
+// The sound configuration the build made (or one that lets the sound
+// system find its device), next to the data files.
+void AddConfig(const Scratch& s) {
+    const fs::path config = fs::path(NEBULA_DATA_DIR) / "MIDAS.CFG";
+    if (fs::exists(config))
+        fs::copy_file(config, s.dir / "MIDAS.CFG", fs::copy_options::overwrite_existing);
+    else
+        s.WriteConfig({-1, -1, -1, -1, -1, 44100, 0});
+}
+
+const std::string kProgram = std::string(NEBULA_BINARY_DIR) + "/t_nebula";
+
+TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool") && Installed("import")) << "xdotool and ImageMagick are needed with Xvfb";
+    Scratch s("window", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+
+    const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    std::string window;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; window.empty();) {
+        std::this_thread::sleep_for(200ms);
+        const std::string ids = Capture(env + "xdotool search --name t_nebula 2>/dev/null");
+        window = ids.substr(0, ids.find('\n'));
+        if (std::chrono::steady_clock::now() > deadline || WaitFor(demo, 0ms) != -1) break;
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
+    const std::string geometry = Capture(env + "xdotool getwindowgeometry " + window);
+    EXPECT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
+
+    // A few seconds into the first scene something is on the screen.
+    std::this_thread::sleep_for(4s);
+    const fs::path shot = s.dir / "root.png";
+    Capture(env + "import -window root '" + shot.string() + "' 2>&1");
+    EXPECT_TRUE(AnyLight(shot)) << "the screen is all black";
+
+    Capture(env + "xdotool windowfocus --sync " + window + " key space 2>&1");
+    const int code = WaitFor(demo, 30s);
+    if (code == -1) Stop(demo);
+    EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
+    EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("A Zandoviqueltarbrims Release"), std::string::npos)
+        << "the credits stay in the terminal";
+}
+
+TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
+    Scratch s("nodisplay", /*withConfig=*/false);
+    AddConfig(s);
+    const pid_t demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    EXPECT_EQ(WaitFor(demo, 30s), 1);
+    const std::string err = ReadAll(s.dir / "stderr.txt");
+    EXPECT_EQ(err.rfind("t_nebula: cannot open a display (", 0), 0u) << err;
+    EXPECT_NE(err.find("use --headless"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_EQ(ReadAll(s.dir / "stdout.txt"), "") << "nothing started";
+}
+
+}  // namespace
