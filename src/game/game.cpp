@@ -59,12 +59,13 @@ void SetMouseRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax) {
 }
 
 void ReadMouse() {
-    int cx = 0, dx = 0, bx = 0;
-    PlatformMouseRead(&cx, &dx, &bx);
-    MouseX = static_cast<int16_t>(cx / 2);
-    MouseY = static_cast<int16_t>(dx);
-    LeftButton = bx & 1;
-    RightButton = (bx >> 1) & 1;
+    // The driver's column is in 640-wide units, its row in screen rows.
+    int column = 0, row = 0, buttons = 0;
+    PlatformMouseRead(&column, &row, &buttons);
+    MouseX = static_cast<int16_t>(column / 2);
+    MouseY = static_cast<int16_t>(row);
+    LeftButton = buttons & 1;
+    RightButton = (buttons >> 1) & 1;
 }
 
 void SpawnTarget(int32_t i) {
