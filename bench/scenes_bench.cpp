@@ -94,7 +94,20 @@ constexpr BenchScene kBenchScenes[] = {
     {6, 4330},  // finale
 };
 
+// The demo is started by the first scene benchmark that runs, so that the
+// other benchmarks of this program run without the data.
+bool demoStarted = false;
+
 void BM_SceneFrame(benchmark::State& state) {
+    static std::string startError;
+    static const bool started = [] {
+        demoStarted = StartDemo(&startError);
+        return demoStarted;
+    }();
+    if (!started) {
+        state.SkipWithError(startError.c_str());
+        return;
+    }
     const BenchScene& b = kBenchScenes[state.range(0)];
     const Scene& scene = Scenes[b.index];
     PlaySongTo(b.fromRow);
@@ -112,16 +125,13 @@ void BM_SceneFrame(benchmark::State& state) {
 // forward, so the scenes are timed in the order of the music video.
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
+// The main of the whole bench program.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!StartDemo(&error)) {
-        std::fprintf(stderr, "scenes_bench: %s\n", error.c_str());
-        return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!demoStarted) return 0;
     // The scratch folder is the current directory; leave it before removing it.
     const fs::path dir = fs::current_path();
     fs::current_path(fs::temp_directory_path());
