@@ -1,9 +1,15 @@
-// fileio.h -- the buffered byte reader and writer.
+// fileio.h -- the buffered byte reader and writer, and checked file access.
 //
 // ReadByte/WriteByte go through one 1024-byte buffer; the word reader of the
 // object loader has its own buffer but counts in the same FileBufPos, so only
 // one buffered transfer runs at a time. Each transfer sets FileBufPos itself
 // before its first byte: 1024 to read bytes, 0 to write, 512 to read words.
+//
+// Every file operation of the loaders is checked: a failure ends the program
+// through PlatformFailIo with the DOS error number (2 file not found, 3 path
+// not found, 5 access denied, 100 read error, 101 write error, 103 file not
+// open). A file whose contents cannot be used is refused the same way with
+// 100, the read error, and a message that says what is wrong with it.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +25,29 @@ extern uint8_t ByteBuf[1024];
 struct DataFile {
     std::FILE* handle = nullptr;
     std::string name;
+    bool writing = false;
 };
 
 void ReadByte(DataFile& file, uint8_t& b);
 void WriteByte(DataFile& file, uint8_t b);
+
+// The DOS error number that stands for a failed open with this errno.
+int DosOpenError(int err);
+
+// Opens an existing file read-only. TryOpenForReading gives false when it
+// cannot (a folder of that name counts as not openable); OpenForReading
+// ends the program instead.
+bool TryOpenForReading(DataFile& file, const std::string& name);
+void OpenForReading(DataFile& file, const std::string& name);
+// Creates (or empties) a file for writing; a failure ends the program.
+void CreateForWriting(DataFile& file, const std::string& name);
+// The size of an open file in bytes.
+int64_t DataFileSize(DataFile& file);
+void SeekDataFile(DataFile& file, int64_t offset);
+// Reads up to `count` bytes; fewer at the end of the file is not an error.
+size_t ReadBlock(DataFile& file, void* buffer, size_t count);
+void CloseDataFile(DataFile& file);
+// Closes the file and ends the program: its contents are not usable.
+[[noreturn]] void RefuseDataFile(DataFile& file, const std::string& why);
 
 }  // namespace nebula

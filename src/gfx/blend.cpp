@@ -1,0 +1,85 @@
+// blend.cpp -- the colour blend table: read from the archive, or computed.
+//
+// Entry a * 256 + b is the palette index nearest to the mix of colours a
+// and b, except that a black a lets b through unchanged. The table is
+// stored as the first 64 KiB of the data archive; only when there is no
+// archive is it computed from the current MasterPalette (with a notice and
+// a progress mark per row on the screen) and written out as a new archive
+// that holds the table alone.
+#include "gfx/blend.h"
+
+#include <cstdlib>
+
+#include "gfx/fileio.h"
+#include "gfx/page.h"
+#include "gfx/pcx.h"
+#include "gfx/romfont.h"
+#include "platform/platform.h"
+
+namespace nebula {
+
+uint8_t* BlendTable = nullptr;
+
+constexpr int kTableBytes = 65536;
+
+// The mean of two channel values, rounded half to even: (a + b) * 0.5 is
+// exact, so the rounding depends only on the sum being odd.
+static inline int HalfToEven(int sum) {
+    const int half = sum >> 1;
+    return half + (sum & half & 1);
+}
+
+uint8_t BlendNearest(const Rgb* palette, uint8_t a, uint8_t b, uint8_t threshold) {
+    const Rgb pa = palette[a], pb = palette[b];
+    if (pa.r == 0 && pa.g == 0 && pa.b == 0) return b;
+    const int tr = HalfToEven(pa.r + pb.r), tg = HalfToEven(pa.g + pb.g), tb = HalfToEven(pa.b + pb.b);
+    int best = 255;
+    uint8_t result = 0;
+    for (int m = 0; m < 256; ++m) {
+        const Rgb pm = palette[m];
+        const int d = std::abs(tr - pm.r) + std::abs(tg - pm.g) + std::abs(tb - pm.b);
+        if (d < best) {
+            result = static_cast<uint8_t>(m);
+            best = d;
+            if (best < threshold) break;
+        }
+    }
+    return result;
+}
+
+void LoadBlendTable(uint8_t threshold) {
+    if (!BlendTable) {
+        BlendTable = static_cast<uint8_t*>(std::malloc(kTableBytes));
+        if (!BlendTable) PlatformFailMemory("the colour blend table");
+    }
+
+    DataFile file;
+    if (TryOpenForReading(file, kDataArchive)) {
+        // The stored table is the archive's first 64 KiB; an archive shorter
+        // than that would leave part of the table holding stale bytes.
+        const int64_t size = DataFileSize(file);
+        if (size < kTableBytes)
+            RefuseDataFile(file, "holds " + std::to_string(size) + " bytes, fewer than the 65536 of the blend table");
+        FileBufPos = 1024;
+        for (int i = 0; i < kTableBytes; ++i) ReadByte(file, BlendTable[i]);
+        CloseDataFile(file);
+        return;
+    }
+
+    CreateForWriting(file, kDataArchive);
+    // Before the graphics mode is set, Vga is not yet handed out; the
+    // notice then goes to the frame buffer the mode switch will show.
+    Page screen = Vga ? Vga : PlatformFrameBuffer();
+    RomText(1, 10, 1, "CALCULATING COLOR LOOKUP TABLE.", screen);
+    for (int a = 0; a < 256; ++a) {
+        PutPixel(static_cast<int16_t>(a), 0, 1, screen);
+        uint8_t* row = BlendTable + a * 256;
+        for (int b = 0; b < 256; ++b)
+            row[b] = BlendNearest(MasterPalette, static_cast<uint8_t>(a), static_cast<uint8_t>(b), threshold);
+    }
+    FileBufPos = 0;
+    for (int i = 0; i < kTableBytes; ++i) WriteByte(file, BlendTable[i]);
+    CloseDataFile(file);
+}
+
+}  // namespace nebula

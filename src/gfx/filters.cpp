@@ -1,0 +1,146 @@
+// filters.cpp -- full-screen image filters: zoom, blur, emboss, rotozoom,
+// blend, masked copy and four-way mirror.
+//
+// Every offset is a 16-bit value that wraps inside its page, and several
+// filters read or write the 1536-byte tail past the picture; the wrapped
+// cases are part of how the scenes look. The loops run over whole pages
+// several times per frame, so each keeps to integer adds, shifts and table
+// look-ups, with the wrapping handled outside the common unwrapped stretch.
+// Reals appear only in the per-call set-up of the emboss and the rotozoom.
+#include "gfx/filters.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "gfx/blend.h"
+
+namespace nebula {
+
+int16_t SinTable[629];
+int16_t CosTable[629];
+
+void BuildSinTables() {
+    for (int i = 0; i <= 628; ++i) {
+        const long double angle = static_cast<long double>(i) / 100;
+        SinTable[i] = static_cast<int16_t>(std::nearbyint(std::sin(angle) * 256));
+        CosTable[i] = static_cast<int16_t>(std::nearbyint(std::cos(angle) * 256));
+    }
+}
+
+void ZoomPage(Page source, Page destination, uint16_t zoom, uint8_t centreX, uint8_t centreY) {
+    // Positions in 1/128 pixel. Horizontally the source moves once per group
+    // of four destination pixels, each group four source pixels unscaled.
+    const uint8_t startX = static_cast<uint8_t>(centreX - (static_cast<uint16_t>(centreX * zoom) >> 7));
+    const uint8_t startY = static_cast<uint8_t>(centreY - (static_cast<uint16_t>(centreY * zoom) >> 7));
+
+    // Every row samples the same columns: work them out once.
+    uint16_t column[80];
+    uint16_t sx = static_cast<uint16_t>(startX * 128);
+    for (int g = 0; g < 80; ++g, sx = static_cast<uint16_t>(sx + 4 * zoom)) column[g] = static_cast<uint16_t>(sx >> 7);
+
+    uint16_t sy = static_cast<uint16_t>(startY * 128);
+    uint8_t* out = destination;
+    for (int r = 0; r < kScreenHeight; ++r, sy = static_cast<uint16_t>(sy + zoom), out += kScreenWidth) {
+        const uint16_t row = static_cast<uint16_t>((sy >> 7) * 320);
+        for (int g = 0; g < 80; ++g) {
+            const uint32_t from = static_cast<uint16_t>(row + column[g]);
+            if (from <= 65532) {
+                std::memcpy(out + 4 * g, source + from, 4);
+            } else {
+                for (uint32_t k = 0; k < 4; ++k) out[4 * g + k] = source[(from + k) & 0xFFFF];
+            }
+        }
+    }
+}
+
+void BlurPage(Page page) {
+    // One forward pass in place over all 65536 offsets, from 1 round to 0:
+    // new p = (new p-1 + p-320 + p+1 + p+320) >> 2, where p-320 already
+    // holds its new value and p+1, p+320 their old ones, except near the end
+    // of the range, where they wrap round to offsets already rewritten.
+    uint32_t left = page[0];
+    auto wrapped = [&](uint32_t p) {
+        left = (left + page[(p - 320) & 0xFFFF] + page[(p + 1) & 0xFFFF] + page[(p + 320) & 0xFFFF]) >> 2;
+        page[p & 0xFFFF] = static_cast<uint8_t>(left);
+    };
+    for (uint32_t p = 1; p < 320; ++p) wrapped(p);
+    for (uint32_t p = 320; p < 65536 - 320; ++p) {
+        left = (left + page[p - 320] + page[p + 1] + page[p + 320]) >> 2;
+        page[p] = static_cast<uint8_t>(left);
+    }
+    for (uint32_t p = 65536 - 320; p <= 65536; ++p) wrapped(p);  // 65536 is offset 0
+}
+
+void EmbossPage(Page destination, Page source, long double distance, long double angle) {
+    // The source against itself shifted by d: rows down, columns across.
+    const int32_t rows = static_cast<int32_t>(std::nearbyint(distance * std::cos(angle)));
+    const int32_t cols = static_cast<int32_t>(std::nearbyint(distance * std::sin(angle)));
+    const uint16_t d = static_cast<uint16_t>(rows * 320 + cols);
+
+    // A difference delta from -255 to 255 gives (delta >> 1) + 127 in a
+    // byte: 127 for none, 255 for -255.
+    constexpr uint32_t kFirst = 3201, kLast = 3200 + 57600;
+    uint32_t p = kFirst;
+    // Up to where p + d wraps round the end of the page, then the rest.
+    const uint32_t split = 65536u - d;  // the first p whose partner wraps
+    for (; p <= kLast && p < split; ++p)
+        destination[p] = static_cast<uint8_t>((static_cast<uint16_t>(source[p] - source[p + d]) >> 1) + 127);
+    for (; p <= kLast; ++p)
+        destination[p] =
+            static_cast<uint8_t>((static_cast<uint16_t>(source[p] - source[(p + d) & 0xFFFF]) >> 1) + 127);
+
+    for (int x = 0; x <= 10; ++x) VLine(0, 199, static_cast<int16_t>(x), 0, destination);
+    for (int x = 319; x >= 309; --x) VLine(0, 199, static_cast<int16_t>(x), 0, destination);
+}
+
+void RotozoomTile(Page source, Page destination, uint16_t angle, long double scale, int16_t centreX,
+                  int16_t centreY) {
+    const int k = angle % 628;
+    const uint16_t du = static_cast<uint16_t>(static_cast<int64_t>(std::nearbyint(CosTable[k] * scale)));
+    const uint16_t dv = static_cast<uint16_t>(static_cast<int64_t>(std::nearbyint(SinTable[k] * scale)));
+
+    // The 128 x 128 tile whose top-left pixel is (2, 2) of the source.
+    const uint8_t* tile = source + 642;
+    // U and V of the pixel left of each row's first: (-cx, y - cy).
+    const uint16_t x0 = static_cast<uint16_t>(-centreX);
+    uint16_t y0 = static_cast<uint16_t>(-centreY);
+    uint8_t* out = destination;
+    for (int y = 0; y < kScreenHeight; ++y, y0 = static_cast<uint16_t>(y0 + 1)) {
+        uint16_t u = static_cast<uint16_t>(uint32_t{x0} * du - uint32_t{y0} * dv);
+        uint16_t v = static_cast<uint16_t>(uint32_t{x0} * dv + uint32_t{y0} * du);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            u = static_cast<uint16_t>(u + du);
+            v = static_cast<uint16_t>(v + dv);
+            out[x] = tile[((v >> 8) & 127) * 320 + ((u >> 8) & 127)];
+        }
+        out += kScreenWidth;
+    }
+}
+
+void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
+    const uint8_t* table = BlendTable;
+    // From the end downwards, as the offsets wrap at 65536.
+    for (uint32_t p = end; p > start; --p) {
+        const uint32_t q = p & 0xFFFF;
+        b[q] = table[(a[q] << 8) | b[q]];
+    }
+}
+
+void CopyNonZero(Page source, Page destination, uint16_t start, uint32_t end) {
+    for (uint32_t p = end; p > start; --p) {
+        const uint32_t q = p & 0xFFFF;
+        if (source[q]) destination[q] = source[q];
+    }
+}
+
+void MirrorQuarter(Page page) {
+    // The left half of the top half onto its right half, then the top half
+    // turned by 180 degrees onto the bottom half.
+    for (int y = 0; y < 100; ++y) {
+        uint8_t* row = page + y * 320;
+        for (int x = 0; x < 160; ++x) row[319 - x] = row[x];
+    }
+    for (int k = 0; k < 32000; ++k) page[63999 - k] = page[k];
+}
+
+}  // namespace nebula
