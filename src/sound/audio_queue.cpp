@@ -41,8 +41,12 @@ void QueueTake(AudioQueue& q, uint8_t* out, int frames) {
     if (q.consumed > q.produced) q.produced = q.consumed;
 }
 
-bool QueueInfoAt(AudioQueue& q, int64_t sample, PlayerInfo* out) {
+void QueuePrune(AudioQueue& q, int64_t sample) {
     while (q.ticks.size() >= 2 && q.ticks[1].start <= sample) q.ticks.pop_front();
+}
+
+bool QueueInfoAt(AudioQueue& q, int64_t sample, PlayerInfo* out) {
+    QueuePrune(q, sample);
     if (q.ticks.empty() || q.ticks.front().start > sample) return false;
     *out = q.ticks.front().info;
     return true;

@@ -38,6 +38,9 @@ int64_t QueueAvailable(const AudioQueue& q);
 void QueuePush(AudioQueue& q, const uint8_t* data, int frames, const PlayerInfo* info);
 // Takes `frames` sample frames into `out` (silence where the queue runs dry).
 void QueueTake(AudioQueue& q, uint8_t* out, int frames);
+// Drops the ticks that end at or before `sample`, so that the queue stays
+// small when nobody asks for the information.
+void QueuePrune(AudioQueue& q, int64_t sample);
 // The information of the tick that sample `sample` belongs to: the last
 // tick starting at or before it. Older ticks are dropped. False when no
 // tick starts that early.

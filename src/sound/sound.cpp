@@ -116,8 +116,14 @@ void TakeTickInfo(const xmp_frame_info& fi, PlayerInfo* info) {
     }
 }
 
+// The oldest sample that may still be heard: ticks before it can go.
+int64_t OldestAudible() {
+    return kit.output == Output::Device ? kit.chunkStart - kit.deviceBuffer : kit.queue.consumed - 1;
+}
+
 // Mixes one player tick into the queue (silence while nothing plays).
 void MixOneTick() {
+    QueuePrune(kit.queue, OldestAudible());
     if (kit.playing) {
         xmp_frame_info fi;
         xmp_play_frame(kit.playing->context);

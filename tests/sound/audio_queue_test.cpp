@@ -47,6 +47,17 @@ TEST(AudioQueue, PublishesTheTickBeingHeard) {
     }
 }
 
+TEST(AudioQueue, PruningKeepsOnlyTheTickStillHeard) {
+    AudioQueue q;
+    QueueReset(q, 4, 0);
+    for (int row = 0; row < 100; ++row) PushTick(q, 10, 0, row);
+    QueuePrune(q, 455);
+    ASSERT_EQ(q.ticks.size(), 55u);
+    PlayerInfo info;
+    ASSERT_TRUE(QueueInfoAt(q, 455, &info));
+    EXPECT_EQ(info.row, 45);
+}
+
 TEST(AudioQueue, HandsOutSamplesInOrderAndSilenceWhenDry) {
     AudioQueue q;
     QueueReset(q, 4, 0x80);
