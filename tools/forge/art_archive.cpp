@@ -1,0 +1,77 @@
+// art_archive.cpp -- writes the art: t_nebula.dat, wire.fnt, object1..3.o3d.
+//
+// The archive is the blend table (computed from the shared palette of the
+// tile, overlay and object pictures by the demo's own rule) followed by the
+// eight pictures, each a complete PCX file filling its fixed slot exactly.
+#include <cstdio>
+
+#include "forge/art.h"
+#include "forge/forge.h"
+#include "gfx/blend.h"
+
+namespace forge {
+
+const ArchiveSlot kArchiveSlots[kPictureCount] = {
+    {65536, 62764, "hidden"},  {128300, 24899, "title"}, {153199, 5952, "tile"},
+    {159151, 9496, "overlay"}, {168647, 19128, "object"}, {187775, 38095, "tunnel"},
+    {225870, 16490, "sprite"}, {242360, 50538, "finale"},
+};
+
+ArtArchive BuildArchive() {
+    ArtArchive art;
+    Picture (*const draw[kPictureCount])() = {DrawPortrait, DrawTitleRelief, DrawTile,   DrawOverlay,
+                                              DrawEnvMap,   DrawTunnelWall,  DrawSprite, DrawFinaleRelief};
+    const ArchiveSlot& last = kArchiveSlots[kPictureCount - 1];
+    art.bytes.assign(last.offset + last.length, 0);
+
+    const Palette& shared = SharedPalette().palette;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            art.bytes[a * 256 + b] =
+                nebula::BlendNearest(shared.c, static_cast<uint8_t>(a), static_cast<uint8_t>(b), 1);
+        }
+    }
+    for (int i = 0; i < kPictureCount; ++i) {
+        const ArchiveSlot& slot = kArchiveSlots[i];
+        Picture pic = draw[i]();
+        art.simplified[i] = SimplifyToFit(pic, static_cast<int>(slot.length));
+        art.codedBytes[i] = static_cast<int>(EncodePcx(pic).size());
+        std::vector<uint8_t> entry = PcxEntry(pic, static_cast<int>(slot.length));
+        std::copy(entry.begin(), entry.end(), art.bytes.begin() + slot.offset);
+        art.pictures[i] = std::move(pic);
+    }
+    return art;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int ForgeArt(const std::string& outDir) {
+    const ArtArchive art = BuildArchive();
+    for (int i = 0; i < kPictureCount; ++i) {
+        std::printf("t_nebula.dat entry %d (%s): %d of %u bytes%s\n", i + 1, kArchiveSlots[i].name,
+                    art.codedBytes[i], kArchiveSlots[i].length,
+                    art.simplified[i] ? " (simplified to fit)" : "");
+    }
+    struct Out {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Out> files = {{"t_nebula.dat", art.bytes}, {"wire.fnt", BuildWireFont()}};
+    for (int k = 0; k < kObjectCount; ++k)
+        files.push_back({"object" + std::to_string(k + 1) + ".o3d", EncodeO3d(BuildObject(k))});
+    for (const Out& f : files) {
+        const std::string path = outDir + "/" + f.name;
+        if (!WriteFileBytes(path, f.bytes)) {
+            std::fprintf(stderr, "t_nebula-forge: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace forge

@@ -1,0 +1,34 @@
+// art_sprite.cpp -- the point cloud's sprite picture.
+//
+// Each point of the cloud is drawn as a small square sampled from this page
+// on a grid of step 5 to 23 about (160, 100), value 0 see-through; the
+// drawing is then blurred and embossed, so the values act as heights. The
+// picture is a soft round dome of radius 80 with values 1..65 (the scene
+// takes palette entries 0..65 only). It is terraced in rings 4 pixels wide:
+// no sampling grid is finer than 5 pixels, so the terraces cost nothing to
+// the look and keep the run-length code within its room.
+#include <cmath>
+
+#include "forge/art.h"
+#include "forge/art_draw.h"
+
+namespace forge {
+
+Picture DrawSprite() {
+    constexpr double kCx = 160, kCy = 100, kR = 80, kStep = 4;
+    Picture p = MakePicture(62, 4, 196, 192, 0);
+    p.palette = SpritePalette();
+    for (int row = 0; row < p.height; ++row) {
+        for (int col = 0; col < p.width; ++col) {
+            const double x = p.x0 + col, y = p.y0 + row;
+            const double r = std::hypot(x - kCx, y - kCy);
+            if (r >= kR) continue;
+            const double rq = std::floor(r / kStep) * kStep;
+            const double t = 1.0 - (rq / kR) * (rq / kR);
+            p.at(col, row) = static_cast<uint8_t>(std::clamp(1L + std::lround(64.0 * std::pow(t, 1.3)), 1L, 65L));
+        }
+    }
+    return p;
+}
+
+}  // namespace forge

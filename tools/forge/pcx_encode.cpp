@@ -1,0 +1,196 @@
+// pcx_encode.cpp -- 256-colour PCX files of the forge's pictures.
+//
+// Standard run-length coding, one scan line at a time: a run of 2 to 63
+// equal pixels, or any single pixel of C0h or above, is the count byte
+// C0h + n followed by the value; other single pixels are stored as they
+// are. The 768-byte palette follows a 0Ch marker at the very end of the
+// file, its 6-bit colours widened to 8 bits. An archive slot is filled by
+// padding between the code and the marker; a picture whose code is too long
+// for its slot is made flatter along its rows until it fits.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "forge/art.h"
+
+namespace forge {
+
+Picture MakePicture(int x0, int y0, int width, int height, uint8_t fill) {
+    Picture p;
+    p.x0 = x0;
+    p.y0 = y0;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign(static_cast<size_t>(width) * height, fill);
+    return p;
+}
+
+namespace {
+
+constexpr int kHeaderBytes = 128;
+constexpr int kPaletteBytes = 769;  // marker and 256 colours
+
+void Put16(std::vector<uint8_t>& out, size_t at, int v) {
+    out[at] = static_cast<uint8_t>(v & 0xFF);
+    out[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+void CodeRow(const uint8_t* row, int width, std::vector<uint8_t>& out) {
+    int i = 0;
+    while (i < width) {
+        const uint8_t v = row[i];
+        int n = 1;
+        while (i + n < width && row[i + n] == v && n < 63) ++n;
+        if (n > 1 || v >= 0xC0) {
+            out.push_back(static_cast<uint8_t>(0xC0 + n));
+            out.push_back(v);
+        } else {
+            out.push_back(v);
+        }
+        i += n;
+    }
+}
+
+int CodedRowBytes(const uint8_t* row, int width) {
+    int bytes = 0, i = 0;
+    while (i < width) {
+        const uint8_t v = row[i];
+        int n = 1;
+        while (i + n < width && row[i + n] == v && n < 63) ++n;
+        bytes += (n > 1 || v >= 0xC0) ? 2 : 1;
+        i += n;
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Header(const Picture& p) {
+    std::vector<uint8_t> h(kHeaderBytes, 0);
+    h[0] = 10;  // manufacturer
+    h[1] = 5;   // version: 256-colour palette at the end
+    h[2] = 1;   // run-length coding
+    h[3] = 8;   // bits per pixel
+    Put16(h, 4, p.x0);
+    Put16(h, 6, p.y0);
+    Put16(h, 8, p.x0 + p.width - 1);
+    Put16(h, 10, p.y0 + p.height - 1);
+    Put16(h, 12, 320);  // resolution
+    Put16(h, 14, 200);
+    h[65] = 1;  // planes
+    Put16(h, 66, p.width);
+    Put16(h, 68, 1);  // colour palette
+    Put16(h, 70, 320);
+    Put16(h, 72, 200);
+    return h;
+}
+
+void AppendPalette(const Picture& p, std::vector<uint8_t>& out) {
+    out.push_back(0x0C);
+    for (const Rgb& c : p.palette.c) {
+        for (uint8_t v : {c.r, c.g, c.b}) out.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
+    }
+}
+
+int ColourDistance(const Palette& pal, uint8_t a, uint8_t b) {
+    return std::abs(pal.c[a].r - pal.c[b].r) + std::abs(pal.c[a].g - pal.c[b].g) +
+           std::abs(pal.c[a].b - pal.c[b].b);
+}
+
+// One pass over every row: each run no longer than `limit` takes the value of
+// the neighbouring run whose colour is closer.
+void MergeShortRuns(Picture& p, int limit) {
+    struct Run {
+        int start, length;
+        uint8_t value;
+    };
+    std::vector<Run> runs;
+    for (int y = 0; y < p.height; ++y) {
+        uint8_t* row = &p.pixels[static_cast<size_t>(y) * p.width];
+        runs.clear();
+        for (int x = 0; x < p.width;) {
+            int n = 1;
+            while (x + n < p.width && row[x + n] == row[x]) ++n;
+            runs.push_back({x, n, row[x]});
+            x += n;
+        }
+        for (size_t k = 0; k < runs.size(); ++k) {
+            if (runs[k].length > limit || runs.size() == 1) continue;
+            const int left = k > 0 ? ColourDistance(p.palette, runs[k].value, runs[k - 1].value) : 1 << 20;
+            const int right =
+                k + 1 < runs.size() ? ColourDistance(p.palette, runs[k].value, runs[k + 1].value) : 1 << 20;
+            const uint8_t v = left <= right ? runs[k - 1].value : runs[k + 1].value;
+            std::memset(row + runs[k].start, v, runs[k].length);
+            runs[k].value = v;
+        }
+    }
+}
+
+}  // namespace
+
+int CodedPictureBytes(const Picture& picture) {
+    int bytes = 0;
+    for (int y = 0; y < picture.height; ++y)
+        bytes += CodedRowBytes(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width);
+    return bytes;
+}
+
+std::vector<uint8_t> EncodePcx(const Picture& picture) {
+    std::vector<uint8_t> out = Header(picture);
+    for (int y = 0; y < picture.height; ++y)
+        CodeRow(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width, out);
+    AppendPalette(picture, out);
+    return out;
+}
+
+int SimplifyToFit(Picture& picture, int room) {
+    int steps = 0;
+    while (kHeaderBytes + CodedPictureBytes(picture) + kPaletteBytes > room) {
+        ++steps;
+        MergeShortRuns(picture, steps);
+    }
+    return steps;
+}
+
+std::vector<uint8_t> PcxEntry(const Picture& picture, int room) {
+    std::vector<uint8_t> out = Header(picture);
+    for (int y = 0; y < picture.height; ++y)
+        CodeRow(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width, out);
+    if (static_cast<int>(out.size()) + kPaletteBytes > room) return {};
+    out.resize(room - kPaletteBytes, 0);
+    AppendPalette(picture, out);
+    return out;
+}
+
+bool DecodePcx(const uint8_t* entry, size_t length, Picture* picture) {
+    if (length < kHeaderBytes + kPaletteBytes || entry[0] != 10 || entry[3] != 8) return false;
+    auto get16 = [&](int at) { return static_cast<int16_t>(entry[at] | (entry[at + 1] << 8)); };
+    Picture p;
+    p.x0 = get16(4);
+    p.y0 = get16(6);
+    p.width = get16(8) - p.x0 + 1;
+    p.height = get16(10) - p.y0 + 1;
+    if (p.width <= 0 || p.height <= 0) return false;
+    p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
+    size_t pos = kHeaderBytes, done = 0;
+    const size_t total = p.pixels.size(), end = length - kPaletteBytes;
+    while (done < total) {
+        if (pos >= end) return false;
+        uint8_t b = entry[pos++];
+        int n = 1;
+        if (b >= 0xC0) {
+            if (pos >= end) return false;
+            n = b - 0xC0;
+            b = entry[pos++];
+        }
+        for (int k = 0; k < n && done < total; ++k) p.pixels[done++] = b;
+    }
+    if (entry[length - kPaletteBytes] != 0x0C) return false;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = entry + length - 768 + 3 * i;
+        p.palette.c[i] = {static_cast<uint8_t>(c[0] >> 2), static_cast<uint8_t>(c[1] >> 2),
+                          static_cast<uint8_t>(c[2] >> 2)};
+    }
+    *picture = std::move(p);
+    return true;
+}
+
+}  // namespace forge
