@@ -23,6 +23,10 @@ void MorphShapes(uint8_t a, uint8_t b, uint8_t phase);
 void RotatePoint(const Vec3w& source, const int16_t angles[3], Vec3w& destination);
 void SwapPoints(Vec3w& p, Vec3w& q);
 void DrawCloudPoint(const Vec3w& point, Page target);
+// One frame into PageA, its clock from TickCount. The sequence position is
+// taken from the clock as an unsigned 16-bit value, so it stays inside the
+// sequence if the clock wraps; a point at depth 200 is not projected (the
+// division would be by zero).
 void CloudFrame();
 
 }  // namespace nebula

@@ -32,8 +32,16 @@ struct O3dObject {
 
 extern O3dObject Object1, Object2, Object3;
 
+// The word reader: refills WordBuf when FileBufPos (counting words) reaches
+// 512; words past the end of the file read as 0. A file that did not open
+// ends the program with 103, a read error with 100.
 extern uint8_t WordBuf[1024];
 uint16_t ReadWord(DataFile& file);
+// Reads and scales the vertices and reads the FaceCount - 1 face records.
+// A file is refused (exit 100, with a message naming it) when LastVertex
+// lies outside 0..5461 or FaceCount outside 0..10920, when a face names a
+// vertex beyond LastVertex, or when a vertex lies on more than 255 faces,
+// the most the 8-bit count of the vertex normals can hold.
 void ReadO3dFile(O3dObject& object);
 void LoadO3dObject(O3dObject& object);
 void FreeO3dObject(O3dObject& object);

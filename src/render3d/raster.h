@@ -17,6 +17,10 @@ struct EdgeTex {
 extern EdgeRow EdgeTable[200];
 extern EdgeTex EdgeTexCoords[200];
 
+// Edge steps and their sums are kept in 32 bits, which gives the 16-bit
+// results exactly for edges within -128..127 and keeps longer edges on
+// their rows. Columns are not clipped: a span that leaves its row is
+// written at the wrapped 16-bit offset inside the target page.
 void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture);
 void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);

@@ -11,11 +11,16 @@ extern int16_t RotSin[629];
 extern int16_t RotCos[629];
 
 void BuildRotTables();
+// Both rotations first bring each angle into 0..627 with (a + 628) mod 628
+// and store it back; angles below -628 or above 32139 (which that remainder
+// would leave negative) are brought into range as well.
 void RotateVertices(O3dObject& object);
 void RotateNormals(O3dObject& object);
 Vec3w GetRotatedVertex(const O3dObject& object, int16_t byteOffset);
 Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int16_t bz, int16_t cx,
                  int16_t cy, int16_t cz);
+// Counts the faces of each vertex in 8 bits, as the original did; the loader
+// refuses files in which that count would wrap.
 void ComputeVertexNormals(O3dObject& object);
 int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
