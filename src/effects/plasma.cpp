@@ -30,7 +30,7 @@ void DisplaceMidpoint(int16_t ax, int16_t ay, int16_t px, int16_t py, int16_t bx
     if (GetPixel(px, py, PageA) != 0) return;
     const int d = std::abs(ax - bx) + std::abs(ay - by);
     // 1.6L is the extended value nearest 1.6; the offset rounds halves to even.
-    const int offset = static_cast<int>(std::nearbyint((RandomReal() - 0.5L) * d * 1.6L));
+    const int offset = static_cast<int>(std::lrint((RandomReal() - 0.5L) * d * 1.6L));
     int v = (GetPixel(bx, by, PageA) + GetPixel(ax, ay, PageA)) / 2 + offset;
     if (v < 1) v = 1;
     if (v > 255) v = 255;

@@ -96,7 +96,7 @@ void SwapPoints(Vec3w& p, Vec3w& q) {
 void DrawCloudPoint(const Vec3w& point, Page target) {
     int d = point.z + 100;
     if (d > 200) d = 200;
-    const int c = static_cast<int>(std::nearbyint(static_cast<long double>(d) / 250.0f * 20.0f));
+    const int c = static_cast<int>(std::lrint(static_cast<long double>(d) / 250.0f * 20.0f));
     const int s = 21 - c;  // sampling step, at least 5 since d is at most 200
     const int r = 100 / s - 1;
     if (r < 0) return;

@@ -27,7 +27,7 @@ TEST(RevealedFaces, RoundsTheShareOfFaceCountDiv3) {
         {16, 0.5L, 2},                                   // 2.5 rounds to even
         {22, 0.5L, 4},                                   // 3.5 rounds to even
         {2, 1.0L, 0},   {1, 1.0L, 0},   {0, 1.0L, 0},
-        {3, 1.0L, 1},   {37, 1.5L, 18}, {3, 1.5L, 2},  // beyond 1: never more than the records loaded
+        {3, 1.0L, 1},   {37, 4.0L, 36}, {3, 1.5L, 2},  // beyond 1: never more than the records loaded
         {37, -0.5L, 0},
     };
     for (const Case& c : cases)
