@@ -22,6 +22,7 @@ Machine machine;
 namespace {
 
 std::vector<void (*)()> atExitRoutines;  // kept across PlatformInit calls
+bool terminalMidLine = false;             // the last console text did not end a line
 std::mutex traceLock;
 std::FILE* traceFile = nullptr;
 
@@ -210,6 +211,9 @@ void PlatformSetGraphicsMode() {
 }
 
 void PlatformSetTextMode() {
+    // The mode set clears the screen and puts the cursor at the top left;
+    // the terminal that mirrors it at least starts a new line.
+    if (terminalMidLine) PlatformConsoleWrite("\n");
     DefaultTextDac(machine.dac);
     TextClear(machine.text);
     machine.graphics = false;
@@ -326,8 +330,10 @@ void PlatformSetLights(uint8_t keyboardFlags) {
 }
 
 void PlatformConsoleWrite(const std::string& text) {
+    if (text.empty()) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    terminalMidLine = text.back() != '\n';
     if (machine.textScreen) TextWrite(machine.text, text);
 }
 

@@ -5,8 +5,8 @@
 // time) and letterboxed in black, in a resizable window that opens at
 // 960x720. SDL2 has no paletted textures, so each present converts the
 // picture through a 256-entry colour table into a streaming texture,
-// scales that by a whole number with nearest sampling into a render
-// target, and draws the target into the 4:3 area with linear filtering:
+// scales that by whole numbers (one per axis) with nearest sampling into a
+// render target, and draws the target into the 4:3 area with linear filtering:
 // every picture row comes out the same height, with soft edges only where
 // the final scale is not whole.
 //
@@ -226,17 +226,18 @@ void Present() {
     const SDL_Rect area = PictureArea(ow, oh);
     SDL_Texture* final = source;
     if (w.targets) {
-        // The smallest whole enlargement that covers the area; the linear
-        // pass then only ever shrinks it a little.
-        int factor = std::max((area.w + sw - 1) / sw, (area.h + sh - 1) / sh);
-        factor = std::clamp(factor, 1, std::max(1, 8192 / sw));
-        if (w.scaledWidth != sw * factor || w.scaledHeight != sh * factor) {
+        // The smallest whole enlargement of each axis that covers the area;
+        // the linear pass then only ever shrinks it a little (or not at all:
+        // at 960x720 the columns are copied 1:1).
+        const int fx = std::clamp((area.w + sw - 1) / sw, 1, std::max(1, 8192 / sw));
+        const int fy = std::clamp((area.h + sh - 1) / sh, 1, std::max(1, 8192 / sh));
+        if (w.scaledWidth != sw * fx || w.scaledHeight != sh * fy) {
             DestroyScaled();
-            w.scaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw * factor,
-                                         sh * factor);
+            w.scaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw * fx,
+                                         sh * fy);
             if (w.scaled) {
                 SDL_SetTextureScaleMode(w.scaled, SDL_ScaleModeLinear);
-                w.scaledWidth = sw * factor, w.scaledHeight = sh * factor;
+                w.scaledWidth = sw * fx, w.scaledHeight = sh * fy;
             }
         }
         if (w.scaled && SDL_SetRenderTarget(w.renderer, w.scaled) == 0) {

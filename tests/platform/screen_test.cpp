@@ -97,7 +97,7 @@ TEST(TextScreen, ConsoleLinesReachTheScreenFromTheTextModeOn) {
     PlatformConsoleWrite("A\nBC\n");
     PlatformWaitRetrace();  // tick 0: cursor shown
     PlatformWaitRetrace();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading..A\nBC\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading..\nA\nBC\n") << "the mode set starts a new line";
 
     platform_test::Png png;
     ASSERT_TRUE(png.Load((dir / "tick-000000.png").string()));
