@@ -23,8 +23,8 @@ struct PlatformOptions {
     bool headless = false;
     bool uncapped = false;                // no 70 Hz cap on shown frames
     bool noMouse = false;                 // act as if no mouse driver is loaded
-    std::vector<int64_t> keyAt;           // headless: a key arrives at these display ticks
-    std::vector<int64_t> shotAt;          // headless: save the display when these ticks end
+    std::vector<int64_t> keyAt;           // headless: a key is waiting once the display tick reaches one of these
+    std::vector<int64_t> shotAt;          // headless: save the display when these ticks end (sorted)
     std::string shotDir = ".";            // where the shots go
     std::string traceFile;                // JSON lines of events, empty for none
     std::string wavFile;                  // write the music that was played here
@@ -46,7 +46,10 @@ const char* UsageText();
 
 // Start and stop. PlatformInit opens no window yet: the display stays in
 // "text mode" (console lines go to standard output) until
-// PlatformSetGraphicsMode. Returns false with a message on failure.
+// PlatformSetGraphicsMode. The window back-end makes sure here that a
+// display can be opened. Returns false with a one-line message on failure.
+// Calling it again starts afresh (tests do); PlatformShutdown closes the
+// window and the trace without ending the program.
 bool PlatformInit(const PlatformOptions& options, std::string* error);
 void PlatformShutdown();
 const PlatformOptions& PlatformGetOptions();
@@ -70,7 +73,8 @@ void PlatformAtExit(void (*fn)());
 [[noreturn]] void PlatformFailMemory(const std::string& what);
 
 // Display modes. Graphics: 320x200 with the 256-entry DAC, which starts with
-// the standard VGA palette. Text: the 80x25 text screen of the credits.
+// the standard VGA palette, and `Vga` cleared. Text: the 80x25 text screen
+// of the credits, cleared, with the text-mode DAC colours. Both are traced.
 void PlatformSetGraphicsMode();
 void PlatformSetTextMode();
 bool PlatformInGraphicsMode();
@@ -104,7 +108,7 @@ void PlatformIdle(WaitClock clock);
 bool PlatformKeyWaiting();
 
 // Busy wait of a number of milliseconds (the game's 20 ms flash); keeps the
-// window answering.
+// window answering. Headless it ends ceil(ms * 70 / 1000) display ticks.
 void PlatformDelayMs(int ms);
 
 // The display clock: a routine called once per display tick (70 Hz). The
@@ -139,7 +143,7 @@ void PlatformSetLights(uint8_t keyboardFlags);
 
 // Text screen: the 16 text colours are DAC registers (0-5, 7, 20, 56-63).
 // Console output: before the graphics mode to standard output only; from
-// the first PlatformSetTextMode after graphics on, also to the text screen.
+// PlatformSetTextMode (CloseGraphics) on, also to the text screen.
 void PlatformConsoleWrite(const std::string& text);
 
 // The machine's 8x8 character font (characters 0..127, 32..126 drawn; eight

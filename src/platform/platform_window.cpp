@@ -32,7 +32,7 @@ namespace nebula::plat {
 
 namespace {
 
-constexpr int kOpenScale = 3;  // the window opens at 3x: 960x720
+constexpr int kOpenScale = 3;  // the window opens at 3x, 960x720, where the screen has room
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -106,8 +106,13 @@ void DestroyScaled() {
 }
 
 void OpenWindow() {
-    w.window = SDL_CreateWindow("t_nebula", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * kOpenScale,
-                                240 * kOpenScale, SDL_WINDOW_RESIZABLE);
+    // 3x, or the largest whole scale that fits a smaller screen.
+    int scale = kOpenScale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) --scale;
+    w.window = SDL_CreateWindow("t_nebula", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
+                                SDL_WINDOW_RESIZABLE);
     if (!w.window) FailOpen(SDL_GetError());
     SDL_SetWindowMinimumSize(w.window, 320, 240);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);

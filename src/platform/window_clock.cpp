@@ -28,6 +28,7 @@ struct Ticker {
     std::mutex lock;
     std::condition_variable wake;  // to stop the thread at once
     bool stop = false;
+    ~Ticker();  // a program that ends without PlatformExit still stops its clocks
 };
 
 void Run(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
@@ -59,6 +60,8 @@ void Stop(Ticker& t) {
     t.wake.notify_all();
     t.thread.join();
 }
+
+Ticker::~Ticker() { Stop(*this); }
 
 Ticker displayTicker, gameTicker;
 std::atomic<int64_t> displayTick{0};
