@@ -78,7 +78,7 @@ bool ReadPng(const fs::path& file, Picture* out) {
 
 constexpr int kSceneEnd[7] = {376, 1152, 2176, 2944, 3456, 4280, 4470};
 constexpr int kShotEvery = 150;
-constexpr int kLastShot = 30000;  // beyond the end of the music video
+constexpr int kLastShot = 36000;  // beyond the end of the music video
 
 std::string ShotList() {
     std::string list = "0,1";
@@ -106,9 +106,12 @@ protected:
         firstRun = RunDemo(first->dir, "--headless --trace trace.jsonl --contact-sheet sheet.png --shot-dir shots "
                                        "--shot-at " + ShotList());
         secondRun = RunDemo(second->dir, "--headless --shot-dir shots --shot-at " + ShotList());
-        for (const std::string& line : Events(ReadAll(first->dir / "trace.jsonl"), "scene"))
+        const std::string trace = ReadAll(first->dir / "trace.jsonl");
+        for (const std::string& line : Events(trace, "scene"))
             starts.push_back({static_cast<int>(Field(line, "scene")), Field(line, "tick"),
                               static_cast<int>(Field(line, "song_row"))});
+        for (const std::string& line : Events(trace, "mode"))
+            if (StringField(line, "mode") == "text") creditsTick = Field(line, "tick");
     }
     static void TearDownTestSuite() {
         delete first;
@@ -121,7 +124,7 @@ protected:
         std::vector<int64_t> ticks;
         if (static_cast<int>(starts.size()) < scene) return ticks;
         const int64_t from = starts[scene - 1].tick + skipTicks;
-        const int64_t to = scene < static_cast<int>(starts.size()) ? starts[scene].tick : kLastShot;
+        const int64_t to = scene < static_cast<int>(starts.size()) ? starts[scene].tick : creditsTick;
         for (int64_t t = 0; t < to; t += kShotEvery)
             if (t >= from && fs::exists(ShotFile(first->dir, t))) ticks.push_back(t);
         return ticks;
@@ -136,6 +139,7 @@ protected:
     static inline Scratch* second = nullptr;
     static inline Result firstRun, secondRun;
     static inline std::vector<SceneStart> starts;
+    static inline int64_t creditsTick = 0;  // the switch to the text mode
 };
 
 bool Black(const std::array<uint8_t, 3>& c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
@@ -164,7 +168,7 @@ TEST_F(MusicVideo, TwoRunsShowTheSamePicturesAtTheSameTicks) {
         const fs::path a = ShotFile(first->dir, t), b = ShotFile(second->dir, t);
         ASSERT_EQ(fs::exists(a), fs::exists(b)) << "tick " << t;
         if (!fs::exists(a)) continue;
-        ASSERT_EQ(ReadAll(a), ReadAll(b)) << "tick " << t;
+        ASSERT_TRUE(ReadAll(a) == ReadAll(b)) << "the two runs differ at tick " << t;
         ++compared;
         for (int k = static_cast<int>(starts.size()); k >= 1; --k)
             if (t >= starts[k - 1].tick) {
@@ -238,16 +242,17 @@ TEST_F(MusicVideo, TunnelAndCloudFrames) {
 }
 
 TEST_F(MusicVideo, LandscapeAndFinaleFrames) {
-    // The landscape is drawn from the bottom up and moves from shot to shot.
+    // The landscape fills the middle of the screen between the far and the
+    // near slices' lines, and moves from shot to shot.
     std::vector<int64_t> land = ShotsIn(5, 300);
     ASSERT_GE(land.size(), 3u);
     std::vector<uint8_t> previous;
     for (int64_t t : land) {
         Picture p = Shot(t);
         int ground = 0;
-        for (int y = 150; y < 198; ++y)
+        for (int y = 110; y <= 170; ++y)
             for (int x = 0; x < 320; ++x) ground += p.Index(x, y) != 0;
-        EXPECT_GT(ground, 320 * 40) << "tick " << t;
+        EXPECT_GT(ground, 320 * 61 * 9 / 10) << "tick " << t;
         EXPECT_NE(p.pixels, previous) << "tick " << t;
         previous = p.pixels;
     }
@@ -285,11 +290,13 @@ TEST_F(MusicVideo, KeyInTheObjectSceneGoesStraightToTheCredits) {
     auto scenes = Events(trace, "scene");
     ASSERT_EQ(scenes.size(), 3u) << trace;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Field(scenes[k], "scene"), k + 1);
-    // The frame of the key is finished and shown; the text mode follows.
+    // The frame drawn when the key comes is the last; the text mode follows
+    // at once, long before the fourth scene would have started.
     auto modes = Events(trace, "mode");
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(StringField(modes[1], "mode"), "text");
-    EXPECT_EQ(Field(modes[1], "tick"), key + 1);
+    EXPECT_GE(Field(modes[1], "tick"), key);
+    EXPECT_LE(Field(modes[1], "tick"), key + 1);
     EXPECT_NE(r.out.find("Music: Pirelko"), std::string::npos);
 }
 

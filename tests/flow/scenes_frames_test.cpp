@@ -5,6 +5,7 @@
 // from the same seed, and the state kept between frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -113,10 +114,14 @@ TEST_F(SceneFrames, TunnelFrameHasATwoPixelBlackBorder) {
 }
 
 TEST_F(SceneFrames, LandscapeIsTheSameFromTheSameSeed) {
+    // The blur of the height map also reads the page tail, which no clear
+    // touches: the same tail and the same seed give the same map.
+    const std::vector<uint8_t> tail(PageA + kPictureBytes, PageA + kPageBytes);
     RandomState = 12345;  // whatever it was, the scene seeds it
     LandscapeScenePrepare();
     std::vector<uint8_t> first(PageA, PageA + kPictureBytes);
     const uint32_t stateAfter = RandomState;
+    std::copy(tail.begin(), tail.end(), PageA + kPictureBytes);
     LandscapeScenePrepare();
     EXPECT_TRUE(std::memcmp(first.data(), PageA, kPictureBytes) == 0);
     EXPECT_EQ(RandomState, stateAfter) << "the cloud shape draws from here";
