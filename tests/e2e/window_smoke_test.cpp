@@ -145,7 +145,7 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
     ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
     const std::string env = "DISPLAY=" + x.name + " ";
 
-    const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY"},
+    const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                              s.dir / "stdout.txt", s.dir / "stderr.txt");
     std::string window;
     for (auto deadline = std::chrono::steady_clock::now() + 30s; window.empty();) {
