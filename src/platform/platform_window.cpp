@@ -87,7 +87,13 @@ bool StartVideo(std::string* error) {
         if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        if (why.empty() || name == "x11" || name == "wayland") why = name + ": " + SDL_GetError();
+        if (name == "x11")
+            why = std::string("no X server answers at DISPLAY=") + std::getenv("DISPLAY") + ": " + SDL_GetError();
+        else if (name == "wayland")
+            why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") +
+                  ": " + SDL_GetError();
+        else if (why.empty())
+            why = name + ": " + SDL_GetError();
     }
     *error = DisplayError(why.empty() ? "no video driver could start" : why);
     return false;
