@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,10 +113,12 @@ void BM_SceneFrame(benchmark::State& state) {
     const Scene& scene = Scenes[b.index];
     PlaySongTo(b.fromRow);
     scene.Prepare();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) scene.DrawFrame();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetLabel(scene.name);
-    state.counters["x_budget"] = benchmark::Counter(static_cast<double>(state.iterations()) / 70.0,
-                                                    benchmark::Counter::kIsRate);
+    // How many frames fit into one display frame of 1/70 s.
+    state.counters["x_budget"] = static_cast<double>(state.iterations()) / 70.0 / spent.count();
     state.counters["song_row"] = SongRow();
 }
 
@@ -123,7 +126,9 @@ void BM_SceneFrame(benchmark::State& state) {
 
 // Benchmarks run in the order they are registered, and the song only moves
 // forward, so the scenes are timed in the order of the music video.
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+// A fixed count of frames (five seconds of the demo) keeps each scene's
+// frames within the part of the song they are meant to time.
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->Unit(benchmark::kMillisecond);
 
 // The main of the whole bench program.
 int main(int argc, char** argv) {
