@@ -101,7 +101,9 @@ bool LoadMouseScript(const std::string& file, std::string* error) {
 
 bool HeadlessInit(std::string* error) {
     vm = VirtualMachine{};
-    const PlatformOptions& o = machine.options;
+    PlatformOptions& o = machine.options;
+    std::sort(o.keyAt.begin(), o.keyAt.end());
+    std::sort(o.shotAt.begin(), o.shotAt.end());
     if (!o.mouseScript.empty() && !LoadMouseScript(o.mouseScript, error)) return false;
     if (!o.shotAt.empty()) {
         std::error_code ec;
@@ -135,7 +137,7 @@ void HeadlessIdle(WaitClock clock) {
 
 bool HeadlessKeyWaiting() {
     if (!vm.keyWaiting) {
-        const std::vector<int64_t>& keys = machine.options.keyAt;  // sorted
+        const std::vector<int64_t>& keys = machine.options.keyAt;  // sorted at the start
         vm.keyWaiting = !keys.empty() && keys.front() <= vm.tick;
     }
     return vm.keyWaiting;
