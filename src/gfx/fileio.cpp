@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/platform.h"
 
@@ -64,7 +65,12 @@ static bool OpenFile(DataFile& file, const std::string& name, const char* mode, 
     file.writing = mode[0] == 'w';
     std::FILE* f = std::fopen(name.c_str(), mode);
     if (!f) {
-        *dosError = DosOpenError(errno);
+        const int err = errno;
+        *dosError = DosOpenError(err);
+        // A missing folder on the way is "path not found", as under DOS.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        if (err == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ec)) *dosError = 3;
         return false;
     }
     // A folder opens on this system but not under DOS, where it is access denied.
