@@ -267,9 +267,8 @@ void CloseAtExit() {
 [[noreturn]] void Fail(const std::string& text) {
     std::string ignored;
     CloseKit(&ignored);
-    // Already in text mode before the graphics start; setting it again
-    // would only open a text screen to close it at once.
-    if (PlatformInGraphicsMode()) PlatformSetTextMode();
+    // The mode set clears the screen, so the message starts a line of its own.
+    PlatformSetTextMode();
     PlatformConsoleWrite("MIDAS Error: " + text + "\n");
     PlatformExit(0);
 }
@@ -437,7 +436,7 @@ void FreeModule(Module* module) {
 void Close() {
     std::string error;
     if (!CloseKit(&error)) {
-        if (PlatformInGraphicsMode()) PlatformSetTextMode();
+        PlatformSetTextMode();
         PlatformConsoleWrite("FATAL MIDAS uninitialization failure: " + error + "\n");
         PlatformExit(0);
     }
