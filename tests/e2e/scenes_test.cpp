@@ -98,14 +98,15 @@ struct SceneStart {
     int songRow;
 };
 
+// The first run (trace, shots, contact sheet) is made in the suite's set-up;
+// the second, with the same shots, only by the test that compares the two,
+// since ctest runs every test in a process of its own.
 class MusicVideo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         first = new Scratch("scenes_a");
-        second = new Scratch("scenes_b");
         firstRun = RunDemo(first->dir, "--headless --trace trace.jsonl --contact-sheet sheet.png --shot-dir shots "
                                        "--shot-at " + ShotList());
-        secondRun = RunDemo(second->dir, "--headless --shot-dir shots --shot-at " + ShotList());
         const std::string trace = ReadAll(first->dir / "trace.jsonl");
         for (const std::string& line : Events(trace, "scene"))
             starts.push_back({static_cast<int>(Field(line, "scene")), Field(line, "tick"),
@@ -116,6 +117,14 @@ protected:
     static void TearDownTestSuite() {
         delete first;
         delete second;
+        first = second = nullptr;
+    }
+    static const Result& SecondRun() {
+        if (!second) {
+            second = new Scratch("scenes_b");
+            secondRun = RunDemo(second->dir, "--headless --shot-dir shots --shot-at " + ShotList());
+        }
+        return secondRun;
     }
 
     // The shots of the first run that lie inside scene k (1..7), skipping
@@ -161,7 +170,8 @@ TEST_F(MusicVideo, ScenesStartInOrderOnTheFrameAfterTheLastEnds) {
 }
 
 TEST_F(MusicVideo, TwoRunsShowTheSamePicturesAtTheSameTicks) {
-    ASSERT_EQ(secondRun.exitCode, 0) << secondRun.err;
+    const Result& run = SecondRun();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     int compared = 0;
     std::map<int, int> perScene;
     for (int t = 0; t <= kLastShot; t += kShotEvery) {

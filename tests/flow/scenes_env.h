@@ -30,11 +30,24 @@ inline void StartPlatform() {
     started = true;
 }
 
+// Removes the scratch folder when the test program ends.
+struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(path, ec);
+    }
+};
+
 inline void StartDemo() {
     static bool started = false;
+    static ScratchFolder scratch;
     if (started) return;
     StartPlatform();
     const fs::path dir = fs::temp_directory_path() / ("t_nebula_scenes_" + std::to_string(::getpid()));
+    scratch.path = dir;
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d",
