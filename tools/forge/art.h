@@ -49,6 +49,7 @@ struct ArtArchive {
     Picture pictures[kPictureCount];     // as stored (after any simplification)
     int codedBytes[kPictureCount] = {};  // header + coded picture + marker + palette
     int simplified[kPictureCount] = {};  // simplification steps that were needed
+    bool complete = true;                // every picture filled its slot
 };
 
 // Draws the eight pictures, codes them into their slots and computes the
@@ -113,8 +114,8 @@ int CodedPictureBytes(const Picture& picture);
 // long, runs shorter than a growing limit are merged into the neighbour of
 // the nearest colour. Returns the number of steps needed (0 if none).
 int SimplifyToFit(Picture& picture, int room);
-// The entry of exactly `room` bytes: the PCX file with padding between the
-// code and the palette marker.
+// The entry of exactly `room` bytes: the PCX file with its code lengthened
+// (same pixels) to fill the room; empty if the picture does not fit.
 std::vector<uint8_t> PcxEntry(const Picture& picture, int room);
 // Decodes an entry as the demo's loader does (runs may cross lines there),
 // returning false when the entry is not a PCX file of this kind.

@@ -37,6 +37,7 @@ ArtArchive BuildArchive() {
         art.simplified[i] = SimplifyToFit(pic, static_cast<int>(slot.length));
         art.codedBytes[i] = static_cast<int>(EncodePcx(pic).size());
         std::vector<uint8_t> entry = PcxEntry(pic, static_cast<int>(slot.length));
+        if (entry.size() != slot.length) art.complete = false;
         std::copy(entry.begin(), entry.end(), art.bytes.begin() + slot.offset);
         art.pictures[i] = std::move(pic);
     }
@@ -52,6 +53,10 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 int ForgeArt(const std::string& outDir) {
     const ArtArchive art = BuildArchive();
+    if (!art.complete) {
+        std::fprintf(stderr, "t_nebula-forge: a picture does not fill its archive slot\n");
+        return 1;
+    }
     for (int i = 0; i < kPictureCount; ++i) {
         std::printf("t_nebula.dat entry %d (%s): %d of %u bytes%s\n", i + 1, kArchiveSlots[i].name,
                     art.codedBytes[i], kArchiveSlots[i].length,

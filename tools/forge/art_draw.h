@@ -48,7 +48,8 @@ inline double Star(double x, double y, double cx, double cy, double r, double ri
     // The edge from the tip (r, 0) to the inner corner at half the sector.
     const double ix = ri * std::cos(sector / 2), iy = ri * std::sin(sector / 2);
     const double ex = ix - r, ey = iy;
-    const double cross = (qx - r) * ey - qy * ex;
+    // Inside is the origin's side of that edge.
+    const double cross = ex * qy - ey * (qx - r);
     const double d = Segment(qx, qy, r, 0, ix, iy);
     return cross > 0 ? -d : d;
 }

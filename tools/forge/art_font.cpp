@@ -79,7 +79,8 @@ const GlyphOutline kGlyphs[] = {
     {'=', "M0 3.9 L6.2 3.9 M0 7.1 L6.2 7.1"},
 };
 
-constexpr double kUnit = 3.0;      // pixels per grid unit
+constexpr double kUnitX = 2.65;    // pixels per grid unit across (a little condensed)
+constexpr double kUnitY = 3.0;     // and down
 constexpr double kPen = 4.1;       // pen radius in pixels
 constexpr double kCapRow = 5.0;    // pixel row of the cap line's centre
 constexpr int kSideBearing = 2;    // blank columns each side of the strokes
@@ -162,14 +163,14 @@ Glyph DrawGlyph(const GlyphOutline& outline) {
     // Into pixels: the leftmost stroke centre sits one pen radius and the
     // side bearing in from column 0.
     for (Segment& g : segs) {
-        g.x0 = (g.x0 - minX) * kUnit + kPen + kSideBearing;
-        g.x1 = (g.x1 - minX) * kUnit + kPen + kSideBearing;
-        g.y0 = g.y0 * kUnit + kCapRow;
-        g.y1 = g.y1 * kUnit + kCapRow;
+        g.x0 = (g.x0 - minX) * kUnitX + kPen + kSideBearing;
+        g.x1 = (g.x1 - minX) * kUnitX + kPen + kSideBearing;
+        g.y0 = g.y0 * kUnitY + kCapRow;
+        g.y1 = g.y1 * kUnitY + kCapRow;
     }
     Glyph glyph;
     glyph.code = outline.code;
-    glyph.width = static_cast<int>(std::ceil((maxX - minX) * kUnit + 2 * kPen)) + 2 * kSideBearing;
+    glyph.width = static_cast<int>(std::ceil((maxX - minX) * kUnitX + 2 * kPen)) + 2 * kSideBearing;
     glyph.columns.assign(static_cast<size_t>(glyph.width) * kFontRows, 0);
     constexpr int kSub = 4;
     for (int x = 0; x < glyph.width; ++x) {

@@ -169,7 +169,7 @@ Mesh Gem() {
         return V3{std::cos(t) * r * radius, h * radius, std::sin(t) * r * radius};
     };
     // Heights: y grows downwards on the screen; the table is at -y.
-    const double tableH = -0.36, girdleUp = -0.035, girdleDown = 0.035, lowerH = 0.44, culetH = 0.84;
+    const double tableH = -0.36, girdleUp = -0.035, girdleDown = 0.035, lowerH = 0.46, culetH = 0.80;
     const double tableR = 0.56, lowerR = 0.5;
     auto T = [&](int k) { return ring(tableR, tableH, 8, 0.0, ((k % 8) + 8) % 8); };
     auto Gu = [&](int m) { return ring(1.0, girdleUp, 16, 0.0, ((m % 16) + 16) % 16); };
@@ -231,7 +231,6 @@ Mesh CheckerBall() {
     auto addQuad = [&](int colour, std::vector<std::tuple<int, int, int>> tris) {
         quads[colour].push_back(std::move(tris));
     };
-    Build probe;  // for turning triangles outwards without adding them yet
     auto outward = [&](int p, int q, int r) {
         V3 n = Cross(b.points[p] - b.points[q], b.points[p] - b.points[r]);
         V3 c = (b.points[p] + b.points[q] + b.points[r]) * (1.0 / 3.0);
@@ -240,18 +239,20 @@ Mesh CheckerBall() {
     };
     for (int band = 0; band < lat; ++band) {
         if (band == 0 || band == lat - 1) {
-            // A polar cap: its triangles in pairs, two longitudes per checker square.
-            for (int i = 0; i < lon; i += 2) {
-                const int pole = band == 0 ? id(0, 0) : id(lat, 0);
-                const int ring = band == 0 ? 1 : lat - 1;
-                addQuad(((i / 2) + band) % 2,
-                        {outward(pole, id(ring, i), id(ring, i + 1)), outward(pole, id(ring, i + 1), id(ring, i + 2))});
+            // A polar cap: its triangles alternate in colour round the pole,
+            // continuing the checker; two triangles of one colour, two
+            // longitudes apart, share a pair of records.
+            const int pole = band == 0 ? id(0, 0) : id(lat, 0);
+            const int ring = band == 0 ? 1 : lat - 1;
+            auto tri = [&](int i) { return outward(pole, id(ring, i), id(ring, i + 1)); };
+            for (int i = 0; i < lon; i += 4) {
+                for (int first : {i, i + 1}) addQuad((first + band) % 2, {tri(first), tri(first + 2)});
             }
             continue;
         }
         for (int i = 0; i < lon; ++i) {
             int p = id(band, i), q = id(band, i + 1), r = id(band + 1, i + 1), s = id(band + 1, i);
-            addQuad((i / 1 + band) % 2, {outward(p, q, r), outward(p, r, s)});
+            addQuad((i + band) % 2, {outward(p, q, r), outward(p, r, s)});
         }
     }
     // Record 0 stays a degenerate face; then quad k fills records 2k+1 and

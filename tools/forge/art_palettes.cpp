@@ -39,68 +39,108 @@ Rgb Mean(Rgb a, Rgb b) {
 
 bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-struct Filler {
-    Palette* p;
-    bool used[256] = {};
-    int next = 1;
-
-    // The index of a colour: an existing entry that holds it, else the next free one.
-    uint8_t Put(Rgb c) {
-        for (int i = 0; i < 256; ++i)
-            if (used[i] && Same(p->c[i], c)) return static_cast<uint8_t>(i);
-        while (next < 256 && used[next]) ++next;
-        if (next >= 256) return NearestColour(*p, c.r, c.g, c.b);
-        used[next] = true;
-        p->c[next] = c;
-        return static_cast<uint8_t>(next);
-    }
-    void Fix(int index, Rgb c) {
-        used[index] = true;
-        p->c[index] = c;
-    }
-    int Free() const {
-        int n = 0;
-        for (int i = 1; i < 256; ++i) n += used[i] ? 0 : 1;
-        return n;
-    }
-};
-
 Rgb Lerp(Rgb a, Rgb b, int step, int steps) {
     auto ch = [&](int u, int v) { return static_cast<uint8_t>(std::lround(u + (v - u) * double(step) / steps)); };
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }
 
-Ramp MakeRamp(Filler& f, Rgb base, Rgb end, int steps) {
-    Ramp r;
-    r.index.push_back(kBlendBase);
-    for (int s = 1; s <= steps; ++s) r.index.push_back(f.Put(Lerp(base, end, s, steps)));
-    return r;
-}
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-Ramp MixRamp(Filler& f, const Palette& p, Rgb tint, const Ramp& of) {
-    Ramp r;
-    for (uint8_t i : of.index) r.index.push_back(f.Put(Mean(tint, p.c[i])));
-    return r;
-}
+// Collects distinct colours; ramps are lists of them, given indices at the end.
+struct Collector {
+    std::vector<Rgb> colours;
+    int Add(Rgb c) {
+        for (size_t i = 0; i < colours.size(); ++i)
+            if (Same(colours[i], c)) return static_cast<int>(i);
+        colours.push_back(c);
+        return static_cast<int>(colours.size()) - 1;
+    }
+    std::vector<int> Line(Rgb from, Rgb to, int steps) {
+        std::vector<int> r;
+        for (int s = 0; s <= steps; ++s) r.push_back(Add(Lerp(from, to, s, steps)));
+        return r;
+    }
+    std::vector<int> Mixed(Rgb tint, const std::vector<int>& of) {
+        std::vector<int> r;
+        for (int i : of) r.push_back(Add(Mean(tint, colours[i])));
+        return r;
+    }
+};
 
 BlendPalette MakeShared() {
+    // The base has even channels: the mean of an even value and its
+    // neighbour rounds (halves to even) back to it, so every channel of a
+    // trail can reach the base exactly.
+    const Rgb black = {0, 0, 0}, base = {2, 4, 10}, gold = {63, 41, 6};
+    Collector c;
+    c.Add(black);
+    c.Add(base);
+    c.Add(gold);
+    // The steps by which black fades up to the base (the object scene starts
+    // from a black page).
+    c.Add({1, 2, 5});
+    c.Add({2, 3, 8});
+    const std::vector<int> chrome = c.Line(base, {63, 63, 63}, 30);
+    const std::vector<int> sky = c.Line(base, {24, 42, 63}, 26);
+    const std::vector<int> earth = c.Line(base, {40, 32, 28}, 22);
+    std::vector<int> goldRamp = c.Line(base, {62, 40, 6}, 19);
+    goldRamp.push_back(c.Add(gold));
+    const std::vector<int> gilt = c.Mixed(gold, chrome);
+    const std::vector<int> giltSky = c.Mixed(gold, sky);
+    const std::vector<int> giltEarth = c.Mixed(gold, earth);
+    const std::vector<int> rose = c.Line(base, {60, 18, 44}, 22);
+    // The rest of the entries: a ramp to teal, as long as room allows.
+    std::vector<int> teal;
+    Collector best = c;
+    for (int steps = 2; steps < 200; ++steps) {
+        Collector trial = c;
+        std::vector<int> t = trial.Line(base, {8, 50, 46}, steps);
+        if (trial.colours.size() > 256) break;
+        best = trial;
+        teal = t;
+    }
+    c = best;
+    // Should the teal ramp fall short of the last entries, pale violets fill them.
+    for (int k = 0; c.colours.size() < 256; ++k)
+        c.Add({static_cast<uint8_t>(40 + k % 24), static_cast<uint8_t>(30 + k / 24), 63});
+
+    // Indices: black 0, gold 15, base 31. Ties in the blend go to the lower
+    // index, so the colours nearest the base take the indices just after
+    // it, in order of their distance from it (a trail then always moves on
+    // towards the base), and the 28 colours farthest from it, which no
+    // trail passes near, fill the indices below it.
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(c.colours.size()); ++i)
+        if (i > 2) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return Distance(c.colours[a], base) < Distance(c.colours[b], base); });
+    std::vector<int> indexOf(c.colours.size(), 0);
+    indexOf[0] = kBlendBlack;
+    indexOf[1] = kBlendBase;
+    indexOf[2] = kBlendGold;
+    std::vector<int> low;
+    for (int i = 1; i < 31; ++i)
+        if (i != kBlendGold) low.push_back(i);
+    const size_t far = std::min(low.size(), order.size());
+    for (size_t k = 0; k < far; ++k) indexOf[order[order.size() - 1 - k]] = low[k];
+    for (size_t k = 0; k + far < order.size(); ++k) indexOf[order[k]] = 32 + static_cast<int>(k);
+
     BlendPalette bp;
-    Filler f{&bp.palette};
-    const Rgb base = {2, 3, 9}, gold = {63, 41, 6};
-    f.Fix(kBlendBlack, {0, 0, 0});
-    f.Fix(kBlendBase, base);
-    f.Fix(kBlendGold, gold);
-    bp.chrome = MakeRamp(f, base, {63, 63, 63}, 30);
-    bp.sky = MakeRamp(f, base, {24, 42, 63}, 26);
-    bp.earth = MakeRamp(f, base, {46, 32, 21}, 22);
-    bp.gold = MakeRamp(f, base, {62, 40, 6}, 19);
-    bp.gold.index.push_back(kBlendGold);
-    bp.gilt = MixRamp(f, bp.palette, gold, bp.chrome);
-    bp.giltSky = MixRamp(f, bp.palette, gold, bp.sky);
-    bp.giltEarth = MixRamp(f, bp.palette, gold, bp.earth);
-    bp.rose = MakeRamp(f, base, {60, 18, 44}, 22);
-    // The rest of the entries: a ramp to teal.
-    bp.teal = MakeRamp(f, base, {8, 50, 46}, std::max(2, f.Free()));
+    for (size_t i = 0; i < c.colours.size(); ++i) bp.palette.c[indexOf[i]] = c.colours[i];
+    auto ramp = [&](const std::vector<int>& slots) {
+        Ramp r;
+        for (int s : slots) r.index.push_back(static_cast<uint8_t>(indexOf[s]));
+        return r;
+    };
+    bp.chrome = ramp(chrome);
+    bp.sky = ramp(sky);
+    bp.earth = ramp(earth);
+    bp.gold = ramp(goldRamp);
+    bp.gilt = ramp(gilt);
+    bp.giltSky = ramp(giltSky);
+    bp.giltEarth = ramp(giltEarth);
+    bp.rose = ramp(rose);
+    bp.teal = ramp(teal);
     return bp;
 }
 

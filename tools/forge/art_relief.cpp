@@ -19,8 +19,6 @@ namespace {
 
 // Raised plateau profile: 0 outside, 1 inside, rising over `bevel` pixels.
 double Raise(double d, double bevel) { return Clamp01(-d / bevel); }
-// An engraved line along a distance field's zero: 1 on the line, 0 away.
-double Groove(double d, double halfWidth) { return Clamp01(1.0 - std::fabs(d) / halfWidth); }
 
 struct HeightField {
     int w, h;
@@ -37,32 +35,29 @@ Picture ToPicture(const HeightField& f) {
     return p;
 }
 
-// Small raised four-pointed sparkles and dots, scattered without overlap
-// of the given keep-out circle list.
-void Sparkles(HeightField& f, uint32_t seed, int big, int small, double level,
-              const std::vector<std::array<double, 3>>& keepOut) {
+// Raised four-pointed sparkles and small dots, placed where `free` says
+// there is room (a keep-out test on the point and the sparkle's radius).
+template <typename Free>
+void Sparkles(HeightField& f, uint32_t seed, int big, int small, double level, Free free) {
     Lcg rng{seed};
-    auto clear = [&](double x, double y, double r) {
-        for (const auto& k : keepOut)
-            if (std::hypot(x - k[0], y - k[1]) < k[2] + r) return false;
-        return true;
-    };
     for (int n = 0; n < big + small; ++n) {
         const bool isBig = n < big;
         double x = 0, y = 0;
-        const double r = isBig ? rng.Range(6.0, 10.0) : rng.Range(1.6, 2.6);
-        for (int tries = 0; tries < 40; ++tries) {
-            x = rng.Range(16, 304);
-            y = rng.Range(14, 186);
-            if (clear(x, y, r + 3)) break;
+        const double r = isBig ? rng.Range(7.0, 11.0) : rng.Range(2.2, 3.2);
+        bool placed = false;
+        for (int tries = 0; tries < 60 && !placed; ++tries) {
+            x = rng.Range(24, 296);
+            y = rng.Range(18, 182);
+            placed = free(x, y, r + 4);
         }
+        if (!placed) continue;
         const int x0 = std::max(0, int(x - r - 3)), x1 = std::min(f.w - 1, int(x + r + 3));
         const int y0 = std::max(0, int(y - r - 3)), y1 = std::min(f.h - 1, int(y + r + 3));
         for (int py = y0; py <= y1; ++py) {
             for (int px = x0; px <= x1; ++px) {
-                const double d = isBig ? Star(px + 0.5, py + 0.5, x, y, r, r * 0.3, 4, M_PI / 4)
+                const double d = isBig ? Star(px + 0.5, py + 0.5, x, y, r, r * 0.28, 4, 0.0)
                                        : Circle(px + 0.5, py + 0.5, x, y, r);
-                const double t = Raise(d, isBig ? 2.0 : 1.2);
+                const double t = Raise(d, isBig ? 1.6 : 1.0);
                 if (t > 0) f.at(px, py) = std::max(f.at(px, py), Mix(f.at(px, py), level, t));
             }
         }
@@ -73,114 +68,132 @@ void Sparkles(HeightField& f, uint32_t seed, int big, int small, double level,
 
 // A ringed planet, a cratered moon and sparkles over a flat ground.
 Picture DrawTitleRelief() {
-    HeightField f(320, 200, 34.0);
-    const double px = 214, py = 96, pr = 56;           // the planet
-    const double tilt = -0.22, rx = 112, ry = 25;      // its rings
-    const double mx = 70, my = 52, mr = 20;            // the moon
+    HeightField f(320, 200, 10.0);
+    const double px = 212, py = 94, pr = 54;       // the planet
+    const double tilt = -0.24, rx = 108, ry = 27;  // its rings, in the ring plane
+    const double mx = 68, my = 50, mr = 22;        // the moon
     const double ct = std::cos(tilt), st = std::sin(tilt);
+    auto ringCoords = [&](double fx, double fy, double* qy) {
+        const double qx = (fx - px) * ct + (fy - py) * st;
+        *qy = -(fx - px) * st + (fy - py) * ct;
+        return std::hypot(qx / rx, *qy / ry);
+    };
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const double fx = x + 0.5, fy = y + 0.5;
             double h = f.at(x, y);
-            // The moon: a raised disc with three crater rings.
+            // The moon: a raised disc with craters, each a hollow inside a raised rim.
             const double dm = Circle(fx, fy, mx, my, mr);
-            if (dm < 0) {
-                h = Mix(h, 128, Raise(dm, 4));
-                const double craters[3][3] = {{-6, -5, 6}, {7, 4, 4.5}, {-3, 10, 3.2}};
+            if (dm < 1) {
+                h = Mix(h, 150, Raise(dm, 3));
+                const double craters[4][3] = {{-7, -6, 7}, {8, 3, 5}, {-4, 10, 4}, {6, -12, 3}};
                 for (const auto& c : craters) {
                     const double dc = Circle(fx, fy, mx + c[0], my + c[1], c[2]);
-                    h -= 40 * Raise(dc, 1.5) - 26 * Groove(dc, 1.4);
+                    h = Mix(h, 200, Clamp01(1.0 - std::fabs(dc + 0.5) / 2.0));  // rim
+                    h = Mix(h, 70, Raise(dc + 1.5, 2.0));                        // hollow
                 }
             }
-            // Ring plane coordinates.
-            const double qx = (fx - px) * ct + (fy - py) * st, qy = -(fx - px) * st + (fy - py) * ct;
-            const double ringR = std::hypot(qx / rx, qy / ry);
-            const bool inRing = ringR > 0.62 && ringR < 1.0;
-            const bool ringFront = qy > 0;
-            const double dp = Circle(fx, fy, px, py, pr);
-            auto ringHeight = [&](double base) {
-                // Flat band with a bevelled outer and inner edge and two gaps.
-                const double edge = std::min(ringR - 0.62, 1.0 - ringR) * ry;
-                double hh = Mix(base, 112, Raise(-edge, 2.2));
-                hh -= 34 * Groove((ringR - 0.78) * ry, 1.1) + 24 * Groove((ringR - 0.88) * ry, 0.9);
+            double qy = 0;
+            const double ringR = ringCoords(fx, fy, &qy);
+            auto ring = [&](double base) {
+                // A flat band with bevelled edges, cut by two wide gaps.
+                const double edge = std::min(ringR - 0.6, 1.0 - ringR) * ry;
+                double hh = Mix(base, 150, Raise(-edge, 2.5));
+                const double gap1 = std::fabs(ringR - 0.75) * ry, gap2 = std::fabs(ringR - 0.88) * ry;
+                hh = Mix(hh, 60, Clamp01(1.6 - gap1) * Raise(-edge, 2.5));
+                hh = Mix(hh, 90, Clamp01(1.2 - gap2) * Raise(-edge, 2.5));
                 return hh;
             };
-            if (inRing && !ringFront) h = ringHeight(h);
-            if (dp < 0) {
-                // The planet: a disc with a steep rim, terraced towards its
-                // centre like contour lines, and curved cloud bands engraved.
+            const bool inRing = ringR > 0.58 && ringR < 1.02;
+            if (inRing && qy < 0) h = ring(h);  // the far half, behind the planet
+            const double dp = Circle(fx, fy, px, py, pr);
+            if (dp < 1) {
+                // The planet: a stepped dome (three terraces) with wide cloud
+                // bands sunk into it, and the ring's shadow across it.
                 const double r = std::hypot(fx - px, fy - py) / pr;
-                double ph = 150 + 56 * std::floor(std::sqrt(std::max(0.0, 1 - r * r)) * 5) / 5;
-                ph = Mix(h, ph, Raise(dp, 4));
-                const double lat = (fy - py) / pr + 0.18 * (fx - px) / pr * (fx - px) / pr;
-                for (double band : {-0.55, -0.2, 0.22, 0.5})
-                    ph -= 30 * Groove((lat - band) * pr, 1.4) * Raise(dp + 5, 2);
-                h = ph;
-                // Shadow of the ring across the planet.
-                if (qy < 0 && ringR > 0.62 && ringR < 1.0) h -= 12;
+                double ph = 176;
+                ph = Mix(ph, 206, Smooth(0.74, 0.70, r));
+                ph = Mix(ph, 234, Smooth(0.44, 0.40, r));
+                const double lat = (fy - py) / pr - 0.16 * ((fx - px) / pr) * ((fx - px) / pr);
+                for (double band : {-0.5, 0.1, 0.55}) ph -= 70 * Clamp01(1.0 - std::fabs((lat - band) * pr) / 3.0);
+                if (qy > 0 && ringR > 0.55 && ringR < 1.05 && fy < py) ph -= 50;
+                h = Mix(h, ph, Raise(dp, 3));
             }
-            if (inRing && ringFront) h = ringHeight(h);
+            if (inRing && qy >= 0) h = ring(h);  // the near half, in front
             f.at(x, y) = h;
         }
     }
-    Sparkles(f, 0x7e11u, 14, 46, 196, {{px, py, pr + 8}, {mx, my, mr + 6}, {px, py, rx + 4}});
+    Sparkles(f, 0x7e11u, 12, 40, 230, [&](double x, double y, double r) {
+        double qy = 0;
+        const double ringR = ringCoords(x, y, &qy);
+        return Circle(x, y, px, py, pr) > r && Circle(x, y, mx, my, mr) > r && (ringR > 1.0 + r / ry || ringR < 0.5);
+    });
     return ToPicture(f);
 }
 
 // Falling stars with long trails over a range of mountains.
 Picture DrawFinaleRelief() {
-    HeightField f(320, 200, 30.0);
+    HeightField f(320, 200, 10.0);
     struct Falling {
         double x, y, r, turn, trail;
     };
     // They fall down to the left; their trails reach up to the right.
     const Falling stars[] = {
-        {92, 62, 17, 0.3, 130}, {196, 34, 11, 1.1, 95}, {250, 100, 14, 0.7, 120},
-        {40, 126, 9, 0.2, 70},  {150, 118, 8, 1.4, 60},
+        {84, 70, 19, 0.3, 150}, {196, 40, 12, 1.1, 100}, {256, 106, 15, 0.7, 120},
+        {34, 132, 10, 0.2, 80},  {152, 122, 9, 1.4, 70},
     };
     const double dirX = 0.83, dirY = -0.56;  // up and to the right
+    auto ridge = [](double x, double base, double amp, double freq, double phase) {
+        return base - amp * (0.55 * std::fabs(std::sin(x * freq + phase)) +
+                             0.3 * std::fabs(std::sin(x * freq * 2.3 + phase * 1.7)) +
+                             0.15 * std::fabs(std::sin(x * freq * 5.1 + phase * 0.3)));
+    };
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const double fx = x + 0.5, fy = y + 0.5;
             double h = f.at(x, y);
-            // Mountains: a far range and a near one, each a raised silhouette.
-            auto ridge = [&](double base, double amp, double freq, double phase) {
-                return base - amp * (0.55 * std::fabs(std::sin(fx * freq + phase)) +
-                                     0.3 * std::fabs(std::sin(fx * freq * 2.3 + phase * 1.7)) +
-                                     0.15 * std::fabs(std::sin(fx * freq * 5.1 + phase * 0.3)));
-            };
-            const double far = ridge(170, 46, 0.018, 0.8);
-            const double near = ridge(196, 30, 0.026, 2.1);
-            if (fy > far) {
-                h = Mix(h, 76, Raise(far - fy, 3));
-                h -= 22 * Groove(fy - (far + 9), 1.2) * Clamp01((fy - far) / 6);  // snow line
+            // Mountains: a far range with a snow line, and a near one.
+            const double far = ridge(fx, 176, 50, 0.018, 0.8);
+            const double near = ridge(fx, 200, 30, 0.026, 2.1);
+            if (fy > far - 1) {
+                h = Mix(h, 120, Raise(far - fy, 2.5));
+                const double snow = far + 8 + 3 * std::sin(fx * 0.3);
+                h = Mix(h, 190, Raise(fy - snow, 2.0) * Raise(far - fy, 2.5));
             }
-            if (fy > near) h = Mix(h, 118, Raise(near - fy, 3.5));
+            if (fy > near - 1) h = Mix(h, 70, Raise(near - fy, 3));
             for (const Falling& s : stars) {
-                // Trail: a band along the direction, narrowing with distance.
+                // Trail: a band along the direction, narrowing and stepping down with distance.
                 const double ax = fx - s.x, ay = fy - s.y;
                 const double along = ax * dirX + ay * dirY, across = -ax * dirY + ay * dirX;
                 if (along > 0 && along < s.trail) {
                     const double t = along / s.trail;
-                    const double halfW = s.r * 0.62 * (1 - t);
-                    const double d = std::fabs(across) - halfW;
-                    double level = 150 - 70 * std::floor(t * 4) / 4;
-                    double raise = Raise(d, 2.5);
-                    h = std::max(h, Mix(h, level, raise));
-                    h -= 22 * Groove(across, 1.0) * raise * (1 - t);
+                    const double halfW = s.r * 0.7 * (1 - t) + 0.8;
+                    const double level = 170 - 100 * std::floor(t * 4) / 4;
+                    const double raise = Raise(std::fabs(across) - halfW, 2.0);
+                    if (raise > 0) {
+                        h = std::max(h, Mix(h, level, raise));
+                        h = Mix(h, level - 60, Clamp01(1.4 - std::fabs(across) / 1.2) * raise * (1 - t));
+                    }
                 }
                 const double ds = Star(fx, fy, s.x, s.y, s.r, s.r * 0.45, 5, s.turn);
                 if (ds < 1) {
-                    double sh = Mix(h, 214, Raise(ds, 3));
-                    sh -= 40 * Groove(ds + s.r * 0.28, 1.2);  // an inner outline
+                    double sh = Mix(h, 236, Raise(ds, 2.5));
+                    sh = Mix(sh, 150, Clamp01(1.0 - std::fabs(ds + s.r * 0.3) / 1.8));  // an inner outline
                     h = sh;
                 }
             }
             f.at(x, y) = h;
         }
     }
-    Sparkles(f, 0x51a2u, 8, 50, 180, {{92, 62, 30}, {196, 34, 20}, {250, 100, 26}, {40, 126, 16}, {150, 118, 14},
-                                      {160, 200, 50}});
+    Sparkles(f, 0x51a2u, 8, 46, 220, [&](double x, double y, double r) {
+        for (const Falling& s : stars) {
+            if (std::hypot(x - s.x, y - s.y) < s.r + r) return false;
+            const double ax = x - s.x, ay = y - s.y;
+            const double along = ax * dirX + ay * dirY, across = -ax * dirY + ay * dirX;
+            if (along > -r && along < s.trail + r && std::fabs(across) < s.r + r) return false;
+        }
+        return y + r < ridge(x, 176, 50, 0.018, 0.8) - 4;
+    });
     return ToPicture(f);
 }
 

@@ -4,12 +4,20 @@
 // equal pixels, or any single pixel of C0h or above, is the count byte
 // C0h + n followed by the value; other single pixels are stored as they
 // are. The 768-byte palette follows a 0Ch marker at the very end of the
-// file, its 6-bit colours widened to 8 bits. An archive slot is filled by
-// padding between the code and the marker; a picture whose code is too long
-// for its slot is made flatter along its rows until it fits.
+// file, its 6-bit colours widened to 8 bits.
+//
+// An archive slot has a fixed length and the demo's loader takes the palette
+// from the slot's last 768 bytes. A picture whose code is shorter is not
+// padded with loose bytes between the code and the marker (readers that
+// take the palette from just after the picture data would then miss it):
+// its code itself is lengthened, by coding single pixels as runs of one and
+// splitting the longest runs, which decodes to the same pixels in every
+// reader. A picture whose code is too long for its slot is made flatter
+// along its rows until it fits.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <queue>
 
 #include "forge/art.h"
 
@@ -151,12 +159,89 @@ int SimplifyToFit(Picture& picture, int room) {
 }
 
 std::vector<uint8_t> PcxEntry(const Picture& picture, int room) {
+    // Each maximal run (up to 63 pixels) of each row is a segment, coded as
+    // `parts` runs of nearly equal length. A segment of one pixel below C0h
+    // is a plain byte unless `asRun`; with `literalFirst` a segment's first
+    // pixel is a plain byte and its other parts share the rest.
+    struct Seg {
+        int length;
+        uint8_t value;
+        int parts = 1;
+        bool asRun = false;
+        bool literalFirst = false;
+    };
+    auto plain = [](const Seg& g) { return g.length == 1 && g.value < 0xC0 && !g.asRun; };
+    auto cost = [&](const Seg& g) {
+        if (plain(g)) return 1;
+        return g.literalFirst ? 1 + 2 * (g.parts - 1) : 2 * g.parts;
+    };
+    std::vector<Seg> segs;
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* row = &picture.pixels[static_cast<size_t>(y) * picture.width];
+        for (int i = 0; i < picture.width;) {
+            int n = 1;
+            while (i + n < picture.width && row[i + n] == row[i] && n < 63) ++n;
+            segs.push_back({n, row[i]});
+            i += n;
+        }
+    }
+    int code = 0;
+    for (const Seg& g : segs) code += cost(g);
+    int extra = room - kHeaderBytes - kPaletteBytes - code;
+    if (extra < 0) return {};
+    // Plain single pixels become runs of one (one byte more each)...
+    for (Seg& g : segs) {
+        if (extra == 0) break;
+        if (plain(g)) {
+            g.asRun = true;
+            --extra;
+        }
+    }
+    // ...then the longest runs are split in two (two bytes more each)...
+    std::priority_queue<std::pair<int, size_t>> longest;  // (part length, segment)
+    for (size_t k = 0; k < segs.size(); ++k)
+        if (segs[k].length >= 2) longest.push({segs[k].length, k});
+    while (extra >= 2 && !longest.empty()) {
+        const size_t k = longest.top().second;
+        longest.pop();
+        Seg& g = segs[k];
+        ++g.parts;
+        extra -= 2;
+        if (g.parts < g.length) longest.push({g.length / g.parts, k});
+    }
+    // ...and an odd byte left over splits one run into a plain pixel and runs.
+    if (extra == 1) {
+        for (Seg& g : segs) {
+            if (g.value < 0xC0 && g.parts < g.length) {
+                ++g.parts;
+                g.literalFirst = true;
+                extra = 0;
+                break;
+            }
+        }
+    }
+    if (extra != 0) return {};
+
     std::vector<uint8_t> out = Header(picture);
-    for (int y = 0; y < picture.height; ++y)
-        CodeRow(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width, out);
-    if (static_cast<int>(out.size()) + kPaletteBytes > room) return {};
-    out.resize(room - kPaletteBytes, 0);
+    auto runs = [&](int length, int parts, uint8_t v) {
+        for (int p = 0; p < parts; ++p) {
+            const int n = length / parts + (p < length % parts ? 1 : 0);
+            out.push_back(static_cast<uint8_t>(0xC0 + n));
+            out.push_back(v);
+        }
+    };
+    for (const Seg& g : segs) {
+        if (plain(g)) {
+            out.push_back(g.value);
+        } else if (g.literalFirst) {
+            out.push_back(g.value);
+            runs(g.length - 1, g.parts - 1, g.value);
+        } else {
+            runs(g.length, g.parts, g.value);
+        }
+    }
     AppendPalette(picture, out);
+    if (static_cast<int>(out.size()) != room) return {};
     return out;
 }
 
