@@ -388,6 +388,8 @@ void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spa
         guard.unlock();
         Fail("Unable to start the module player");
     }
+    // Cubic spline resampling: less aliasing than the linear default.
+    xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
     // The module plays from order 0 and, at its end, loops to the start.
     for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
     kit.playing = module;
