@@ -13,6 +13,7 @@
 #include "flow/scenes_env.h"
 #include "gfx/blend.h"
 #include "gfx/page.h"
+#include "gfx/pcx.h"
 #include "gfx/random.h"
 #include "render3d/renderer.h"
 #include "sound/sound.h"
@@ -87,6 +88,28 @@ TEST_F(SceneFrames, TileSceneResetsItsSpinButNotTheLastFlip) {
     if (SongRow() <= 640) {
         EXPECT_EQ(SpinAngle, 10004);
     }
+}
+
+// The overlay's lower part goes into PageC below the tiles, and is stamped
+// over every frame before row 640.
+TEST_F(SceneFrames, TileOverlaySitsBelowTheTilesAndOverTheFrame) {
+    Page overlay = AllocPage();
+    LoadPcx(overlay, kDataArchive, 255, 0, 9496, 159151);
+    TileScenePrepare();
+    int stamped = 0;
+    for (uint32_t p = 0; p < kPageBytes; ++p) {
+        uint8_t want = 0;  // the clear runs from 41480 to the page end and wraps to 303
+        if (p > 41480 && p <= 63000) want = overlay[p];
+        else if (p >= 304 && p <= 41480) continue;  // the tile texture's part
+        ASSERT_EQ(PageC[p], want) << "offset " << p;
+        stamped += want != 0;
+    }
+    EXPECT_GT(stamped, 1000) << "the overlay has a lower part";
+    TileSceneDrawFrame();
+    ASSERT_LT(SongRow(), 640);
+    for (uint32_t p = 41481; p <= 63000; ++p)
+        if (overlay[p] != 0) ASSERT_EQ(Vga[p], overlay[p]) << "offset " << p;
+    FreePage(overlay);
 }
 
 TEST_F(SceneFrames, ObjectSceneMixesItsSecondTextureWithColour15) {
