@@ -38,12 +38,25 @@ fs::path FindDataDir() {
     return "build/data";
 }
 
+// Removes the scratch folder when the bench program ends.
+struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(path, ec);
+    }
+};
+ScratchFolder scratch;
+
 // A scratch folder with the data files and a silent sound configuration,
 // made the current directory, then the demo's own start-up.
 bool StartDemo(std::string* error) {
     const fs::path data = FindDataDir();
     const fs::path dir = fs::temp_directory_path() / ("t_nebula_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    scratch.path = dir;
     for (const char* f : {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d",
                           "t_nebula.s3m"}) {
         std::error_code ec;
@@ -97,14 +110,9 @@ constexpr BenchScene kBenchScenes[] = {
 
 // The demo is started by the first scene benchmark that runs, so that the
 // other benchmarks of this program run without the data.
-bool demoStarted = false;
-
 void BM_SceneFrame(benchmark::State& state) {
     static std::string startError;
-    static const bool started = [] {
-        demoStarted = StartDemo(&startError);
-        return demoStarted;
-    }();
+    static const bool started = StartDemo(&startError);
     if (!started) {
         state.SkipWithError(startError.c_str());
         return;
@@ -129,18 +137,3 @@ void BM_SceneFrame(benchmark::State& state) {
 // A fixed count of frames (five seconds of the demo) keeps each scene's
 // frames within the part of the song they are meant to time.
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->Unit(benchmark::kMillisecond);
-
-// The main of the whole bench program.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!demoStarted) return 0;
-    // The scratch folder is the current directory; leave it before removing it.
-    const fs::path dir = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
-    // Stops the music and the display clock the way every exit of the demo does.
-    PlatformExit(0);
-}
