@@ -64,11 +64,28 @@ void BlurPage(Page page) {
         page[p & 0xFFFF] = static_cast<uint8_t>(left);
     };
     for (uint32_t p = 1; p < 320; ++p) wrapped(p);
-    for (uint32_t p = 320; p < 65536 - 320; ++p) {
+    // In the unwrapped middle, a stretch of 320 offsets at a time: the three
+    // neighbours of each are summed first (above: rewritten before the
+    // stretch; right and below: not yet rewritten), then the running value
+    // goes through the stretch.
+    uint16_t sum[320];
+    uint32_t p = 320;
+    for (; p + 320 <= 65536 - 320; p += 320) {
+        const uint8_t* up = page + p - 320;
+        const uint8_t* right = page + p + 1;
+        const uint8_t* down = page + p + 320;
+        for (int k = 0; k < 320; ++k) sum[k] = static_cast<uint16_t>(up[k] + right[k] + down[k]);
+        uint8_t* out = page + p;
+        for (int k = 0; k < 320; ++k) {
+            left = (left + sum[k]) >> 2;
+            out[k] = static_cast<uint8_t>(left);
+        }
+    }
+    for (; p < 65536 - 320; ++p) {
         left = (left + page[p - 320] + page[p + 1] + page[p + 320]) >> 2;
         page[p] = static_cast<uint8_t>(left);
     }
-    for (uint32_t p = 65536 - 320; p <= 65536; ++p) wrapped(p);  // 65536 is offset 0
+    for (; p <= 65536; ++p) wrapped(p);  // 65536 is offset 0
 }
 
 void EmbossPage(Page destination, Page source, long double distance, long double angle) {
@@ -83,7 +100,14 @@ void EmbossPage(Page destination, Page source, long double distance, long double
     uint32_t p = kFirst;
     // Up to where p + d wraps round the end of the page, then the rest.
     const uint32_t split = 65536u - d;  // the first p whose partner wraps
-    for (; p <= kLast && p < split; ++p)
+    const uint32_t end = split <= kLast ? split : kLast + 1;
+    if (destination != source) {
+        // Separate pages: nothing written is read again.
+        uint8_t* __restrict out = destination;
+        const uint8_t* __restrict in = source;
+        for (; p < end; ++p) out[p] = static_cast<uint8_t>((static_cast<uint16_t>(in[p] - in[p + d]) >> 1) + 127);
+    }
+    for (; p < end; ++p)
         destination[p] = static_cast<uint8_t>((static_cast<uint16_t>(source[p] - source[p + d]) >> 1) + 127);
     for (; p <= kLast; ++p)
         destination[p] =
@@ -117,9 +141,16 @@ void RotozoomTile(Page source, Page destination, uint16_t angle, long double sca
     }
 }
 
+// Each offset of the blend and the masked copy depends on that offset
+// alone, so the order they are visited in does not change the result; an
+// unwrapped range runs as one straight loop.
+
 void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
     const uint8_t* table = BlendTable;
-    // From the end downwards, as the offsets wrap at 65536.
+    if (end <= 0xFFFF) {
+        for (uint32_t p = start + 1u; p <= end; ++p) b[p] = table[(a[p] << 8) | b[p]];
+        return;
+    }
     for (uint32_t p = end; p > start; --p) {
         const uint32_t q = p & 0xFFFF;
         b[q] = table[(a[q] << 8) | b[q]];
@@ -127,6 +158,13 @@ void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
 }
 
 void CopyNonZero(Page source, Page destination, uint16_t start, uint32_t end) {
+    if (end <= 0xFFFF) {
+        for (uint32_t p = start + 1u; p <= end; ++p) {
+            const uint8_t v = source[p];
+            destination[p] = v ? v : destination[p];
+        }
+        return;
+    }
     for (uint32_t p = end; p > start; --p) {
         const uint32_t q = p & 0xFFFF;
         if (source[q]) destination[q] = source[q];

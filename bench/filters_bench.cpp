@@ -1,0 +1,108 @@
+// filters_bench.cpp -- the cost of each full-screen filter on a whole page.
+//
+// Each filter runs on pages of noise, beside a plain 64000-byte memcpy,
+// the cost of one page copy. The "x_copy" column gives each filter's time
+// as a multiple of that copy, so the figures keep their meaning from one
+// machine to the next.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "gfx/blend.h"
+#include "gfx/filters.h"
+#include "gfx/page.h"
+
+using namespace nebula;
+
+namespace {
+
+struct Pages {
+    Page a, b;
+    uint8_t table[65536];
+    Pages() : a(AllocPage()), b(AllocPage()) {
+        std::mt19937 rng(1996);
+        for (int i = 0; i < kPageBytes; ++i) a[i] = static_cast<uint8_t>(rng()), b[i] = static_cast<uint8_t>(rng());
+        for (int i = 0; i < 65536; ++i) table[i] = static_cast<uint8_t>(rng());
+        BuildSinTables();
+    }
+};
+
+Pages& TestPages() {
+    static Pages pages;
+    return pages;
+}
+
+// Seconds for one 64000-byte memcpy: the best of several timed batches.
+double CopySeconds() {
+    static const double seconds = [] {
+        Pages& p = TestPages();
+        double best = 1e9;
+        for (int round = 0; round < 20; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 200; ++i) {
+                std::memcpy(p.b, p.a, kPictureBytes);
+                benchmark::ClobberMemory();
+            }
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count() / 200);
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+template <class F>
+void RunFilter(benchmark::State& state, F filter) {
+    Pages& p = TestPages();
+    const double copy = CopySeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        filter(p);
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0)
+        state.counters["x_copy"] = took.count() / static_cast<double>(state.iterations()) / copy;
+}
+
+void BM_PageMemcpy(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { std::memcpy(p.b, p.a, kPictureBytes); });
+}
+void BM_ZoomPage(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { ZoomPage(p.a, p.b, 110, 160, 100); });
+}
+void BM_BlurPage(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { BlurPage(p.a); });
+}
+void BM_EmbossPage(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { EmbossPage(p.b, p.a, 6.0L, 0.7L); });
+}
+void BM_RotozoomTile(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { RotozoomTile(p.a, p.b, 77, 0.8L, 160, 100); });
+}
+void BM_BlendPages(benchmark::State& state) {
+    // Through a table of noise; the demo's own table is put back after.
+    uint8_t* demoTable = BlendTable;
+    BlendTable = TestPages().table;
+    RunFilter(state, [](Pages& p) { BlendPages(p.a, p.b, 0, 64000); });
+    BlendTable = demoTable;
+}
+void BM_CopyNonZero(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { CopyNonZero(p.a, p.b, 0, 64000); });
+}
+void BM_MirrorQuarter(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { MirrorQuarter(p.a); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_PageMemcpy);
+BENCHMARK(BM_ZoomPage);
+BENCHMARK(BM_BlurPage);
+BENCHMARK(BM_EmbossPage);
+BENCHMARK(BM_RotozoomTile);
+BENCHMARK(BM_BlendPages);
+BENCHMARK(BM_CopyNonZero);
+BENCHMARK(BM_MirrorQuarter);
