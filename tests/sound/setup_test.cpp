@@ -1,0 +1,137 @@
+// The setup program, run as it is built: what it writes, where, and how it
+// says no.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SetupRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs t_nebula-setup in `dir`, its input read from `input` there (none if empty).
+SetupRun RunSetup(const fs::path& dir, const std::string& args, const std::string& input = "") {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + NEBULA_BINARY_DIR + "/t_nebula-setup' " + args +
+                            " >out.txt 2>err.txt <" + (input.empty() ? "/dev/null" : input);
+    const int status = std::system(cmd.c_str());
+    SetupRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(dir / "out.txt");
+    r.err = ReadText(dir / "err.txt");
+    fs::remove(dir / "out.txt");
+    fs::remove(dir / "err.txt");
+    return r;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<int> words) {
+    std::vector<uint8_t> bytes;
+    for (int w : words) {
+        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    const std::string s = ReadText(p);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+class SetupProgram : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        if (!fs::exists(fs::path(NEBULA_BINARY_DIR) / "t_nebula-setup")) GTEST_SKIP() << "t_nebula-setup not built";
+        dir = fs::temp_directory_path() / ("t_nebula_setup_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+};
+
+}  // namespace
+
+TEST_F(SetupProgram, WritesTheChosenSettings) {
+    const struct {
+        const char* args;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"--defaults --quiet", Words({-1, -1, -1, -1, -1, 44100, 0})},
+        {"--device 4 --rate 22050 --mode 5 --no-test --quiet", Words({4, -1, -1, -1, -1, 22050, 5})},
+        {"--rate 48000 --device 4 --quiet", Words({4, -1, -1, -1, -1, 48000, 0})},
+    };
+    for (const auto& tc : cases) {
+        const SetupRun r = RunSetup(dir, tc.args);
+        EXPECT_EQ(r.exitCode, 0) << tc.args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << tc.args;
+        EXPECT_EQ(ReadBytes(dir / "MIDAS.CFG"), tc.bytes) << tc.args;
+    }
+    const SetupRun said = RunSetup(dir, "--defaults");
+    EXPECT_EQ(said.out, "Wrote MIDAS.CFG: detect when the demo starts, 44100 Hz, stereo, 16-bit.\n");
+}
+
+TEST_F(SetupProgram, ReplacesAConfigurationOfAnyLetterCase) {
+    std::ofstream(dir / "midas.cfg", std::ios::binary) << "old";
+    ASSERT_EQ(RunSetup(dir, "--device 4 --quiet").exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / "midas.cfg"), Words({4, -1, -1, -1, -1, 44100, 0}));
+    EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << "a second spelling was made";
+}
+
+TEST_F(SetupProgram, AnswersFromTheTerminalWithDefaultsOnEnter) {
+    // No Sound, Enter for the rate, mono, Enter for the size.
+    std::ofstream(dir / "answers.txt") << "2\n\n1\n\n";
+    SetupRun r = RunSetup(dir, "", "answers.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "MIDAS.CFG"), Words({4, -1, -1, -1, -1, 44100, 1 | 8}));
+
+    // A rate out of range is asked again.
+    std::ofstream(dir / "answers.txt") << "2\n99999\n11025\n2\n1\n";
+    r = RunSetup(dir, "", "answers.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Please give a number from 8000 to 48000"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadBytes(dir / "MIDAS.CFG"), Words({4, -1, -1, -1, -1, 11025, 2 | 4}));
+}
+
+TEST_F(SetupProgram, RefusesBadOptionsAndReportsWriteFailures) {
+    const struct {
+        const char* args;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"--rate 5", 2, "--rate needs a number from 8000 to 48000"},
+        {"--device 7", 2, "--device needs a number from -1 to 4"},
+        {"--mode", 2, "--mode needs a number from 0 to 15"},
+        {"--loud", 2, "unknown option '--loud'"},
+    };
+    for (const auto& tc : cases) {
+        const SetupRun r = RunSetup(dir, tc.args);
+        EXPECT_EQ(r.exitCode, tc.exitCode) << tc.args;
+        EXPECT_NE(r.err.find(tc.err), std::string::npos) << tc.args << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << tc.args;
+    }
+    // A folder where the file should go cannot be written, by root either.
+    fs::create_directory(dir / "MIDAS.CFG");
+    const SetupRun r = RunSetup(dir, "--defaults --quiet");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
+}
