@@ -353,6 +353,7 @@ struct Composer {
         c.note = NoteByte(midi + NoteOffset(instrument));
         c.instrument = static_cast<uint8_t>(instrument);
         c.volume = static_cast<uint8_t>(std::clamp(volume, 0, 64));
+        if (c.command == 'D' - '@' && c.info == 0x0F) c.command = c.info = 0;  // a release placed earlier
     }
     void Volume(int row, int ch, int volume) {
         if (row < 0 || row >= kTotalRows) return;
@@ -364,12 +365,15 @@ struct Composer {
         c.command = static_cast<uint8_t>(letter - '@');
         c.info = static_cast<uint8_t>(info);
     }
-    void Cut(int row, int ch) {
+    // Ends a sustained note with a quick fade (volume slide down 15 a tick,
+    // silent within three ticks) rather than a hard cut, which clicks.
+    void Release(int row, int ch) {
         if (row < 0 || row >= kTotalRows) return;
         S3mCell& c = At(row, ch);
-        if (c.note == kNoNote) c.note = kNoteCut;
+        if (c.note != kNoNote || c.command != 0) return;
+        c.command = static_cast<uint8_t>('D' - '@');
+        c.info = 0x0F;
     }
-    bool HasNote(int row, int ch) { return row < kTotalRows && At(row, ch).note != kNoNote; }
 
     void Drum(int row, int ch, int instrument, int volume) { Note(row, ch, kDrumNote, instrument, volume); }
 
@@ -442,7 +446,7 @@ struct Composer {
         const int chs[3] = {kChPad1, kChPad2, kChPad3};
         if (plan.pad == Pad::None) {
             for (int k = 0; k < 3; ++k) {
-                if (padSounding[k] >= 0) Cut(row0, chs[k]);
+                if (padSounding[k] >= 0) Release(row0, chs[k]);
                 padSounding[k] = -1;
             }
             return;
@@ -464,7 +468,7 @@ struct Composer {
     void ChoirForBar(int p, int bar) {
         const int row0 = p * kMusicRows + bar * kRowsPerBar;
         if (!kPlan[p].choirLine) {
-            if (choirSounding >= 0) Cut(row0, kChChoir);
+            if (choirSounding >= 0) Release(row0, kChChoir);
             choirSounding = -1;
             return;
         }
@@ -520,7 +524,7 @@ struct Composer {
             Note(row0 + h.row, kChBass, h.note, instrument, h.volume);
             const int end = h.row + h.length;
             const bool next = i + 1 < hits.size() ? hits[i + 1].row == end : end >= 16;
-            if (!next && end < 16) Cut(row0 + end, kChBass);
+            if (!next && end < 16) Release(row0 + end, kChBass);
         }
     }
 
@@ -720,8 +724,8 @@ struct Composer {
                     LeadNote(row + 3, kChEcho, t.midi, ph.volume * 9 / 20, t.length, ph.gated);
                     const bool restNext = k + 1 >= tokens.size() || tokens[k + 1].midi < 0;
                     if (restNext) {
-                        Cut(row + t.length, kChLead);
-                        Cut(row + t.length + 3, kChEcho);
+                        Release(row + t.length, kChLead);
+                        Release(row + t.length + 3, kChEcho);
                     }
                 }
             }
@@ -733,7 +737,7 @@ struct Composer {
     void LeadNote(int row, int ch, int midi, int volume, int length, bool gated) {
         Note(row, ch, midi, kInsLead, volume);
         if (gated && length >= 2) {
-            Cut(row + length - 1, ch);
+            Release(row + length - 1, ch);
         } else if (length >= 6) {
             // Long notes get a gentle vibrato after they have sounded plainly.
             for (int r = row + 3; r < row + length; ++r) Command(r, ch, 'H', 0x42);
@@ -845,7 +849,7 @@ struct Composer {
         PlaceMelodies();
         PlaceMarks();
         // The last chord: everything but the pads and the bells stops.
-        for (int ch : {kChBass, kChChoir}) Cut(69 * kMusicRows + 40, ch);
+        for (int ch : {kChBass, kChChoir}) Release(69 * kMusicRows + 40, ch);
     }
 };
 

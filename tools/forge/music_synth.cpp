@@ -331,16 +331,18 @@ S3mSample Bass() {
         const double sub = h == 1 ? 0.8 : 0;
         return saw * Rolloff(h * f0, 420 + bright, 2) + sub;
     };
-    // The loop starts half a cycle after the attack, so that it wraps in the
-    // middle of the saw's ramp rather than on its edge.
-    const size_t loopStart = attack + period / 2;
+    // The cycle starts in the middle of the saw's ramp (phase pi), where the
+    // wave crosses zero gently: notes start there and the loop wraps there,
+    // never on the saw's edge.
+    const size_t loopStart = attack;
     std::vector<double> x(loopStart + period, 0.0);
     for (int h = 1; h <= harmonics; ++h) {
         const double step = kTwoPi * h * f0 / rate;
+        const double phase = h * kPi;
         for (size_t n = 0; n < x.size(); ++n) {
             const double u = std::min(1.0, static_cast<double>(n) / static_cast<double>(attack));
             const double bright = 2600 * (1 - u) * (1 - u) * (1 - u);
-            x[n] += amp(h, bright) * std::sin(step * static_cast<double>(n));
+            x[n] += amp(h, bright) * std::sin(step * static_cast<double>(n) + phase);
         }
     }
     for (size_t n = 0; n < 88; ++n) x[n] *= static_cast<double>(n) / 88;  // 2 ms onset
