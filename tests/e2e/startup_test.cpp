@@ -67,8 +67,9 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(StringField(modes[0], "mode"), "graphics");
     EXPECT_EQ(StringField(modes[1], "mode"), "text");
-    // The key arrives at tick 100: the frame shown then is the last one.
-    EXPECT_EQ(Field(modes[1], "tick"), 101);
+    // The key arrives as tick 100 begins, so the frame shown at tick 99 is
+    // the last one and the credits start at tick 100.
+    EXPECT_EQ(Field(modes[1], "tick"), 100);
 
     auto lights = Events(trace, "lights");
     ASSERT_EQ(lights.size(), 1u) << "without `lights` only the final Num Lock write";
@@ -77,7 +78,7 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(Field(exits[0], "code"), 0);
     // The credits fade takes about 85 ticks after the text mode begins.
-    EXPECT_GE(Field(exits[0], "tick"), 101 + 85);
+    EXPECT_GE(Field(exits[0], "tick"), 100 + 85);
     EXPECT_TRUE(fs::exists(s.dir / "tick-000250.png")) << "a shot of the text screen";
 }
 
