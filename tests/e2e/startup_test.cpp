@@ -51,7 +51,7 @@ TEST(StartUp, MissingFontExitsWithTheDosErrorNumber) {
 
 TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     Scratch s("key");
-    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 250 --shot-dir .");
+    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 150 --shot-dir .");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Checking sound setup.\nLoading....", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
@@ -79,7 +79,7 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     EXPECT_EQ(Field(exits[0], "code"), 0);
     // The credits fade takes about 85 ticks after the text mode begins.
     EXPECT_GE(Field(exits[0], "tick"), 100 + 85);
-    EXPECT_TRUE(fs::exists(s.dir / "tick-000250.png")) << "a shot of the text screen";
+    EXPECT_TRUE(fs::exists(s.dir / "tick-000150.png")) << "a shot of the text screen";
 }
 
 TEST(StartUp, LightsModeCyclesTheThreeLights) {
