@@ -255,8 +255,10 @@ const Phrase kPhrases[] = {
     // Point cloud: the theme returns, then the second theme, then higher.
     {56, Voice::Lead, 44, kThemeA1},
     {57, Voice::Lead, 44, kThemeA2},
+    {57, Voice::Bell, 26, kBellsA2},
     {58, Voice::Lead, 44, kThemeA3},
     {59, Voice::Lead, 44, kThemeA4},
+    {59, Voice::Bell, 26, "F5:8 A5:8 | G5:8 B5:8 | E5:8 G5:8 | G#5:8 B5:8"},
     {60, Voice::Lead, 44, kThemeB1},
     {60, Voice::Bell, 28, kBellsA3},
     {61, Voice::Lead, 44, kThemeB2},
@@ -579,6 +581,11 @@ struct Composer {
     void HatsForBar(int p, int bar) {
         const PositionPlan& plan = kPlan[p];
         const int row0 = p * kMusicRows + bar * kRowsPerBar;
+        // A small fixed variation of the hats' volumes, so that the bars do
+        // not repeat mechanically.
+        auto Drum = [&](int row, int ch, int instrument, int volume) {
+            this->Drum(row, ch, instrument, volume + (row * 7 + p * 3) % 5 - 2);
+        };
         switch (plan.hats) {
             case Hats::None:
                 break;
@@ -642,9 +649,13 @@ struct Composer {
                 kick(4, 50);
                 kick(8, 63);
                 kick(12, 50);
-                if (plan.drums == Drums::Drive) kick(14, 34);
+                if (plan.drums == Drums::Drive) {
+                    kick(14, 34);
+                    snare(7, 16);
+                }
                 snare(4, 60);
                 snare(12, 60);
+                if (bar % 2) snare(14, 20);
                 clap(4, 40);
                 clap(12, 40);
                 break;
@@ -707,7 +718,6 @@ struct Composer {
                     return 0;
                 }
                 const int octave = std::atoi(t.c_str() + used);
-                // B#/Cb stay in the written octave's letter; not used here.
                 midi = 12 * (octave + 1) + pc;
             }
             tokens.push_back({midi, length});
