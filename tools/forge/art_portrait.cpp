@@ -62,125 +62,173 @@ Palette PortraitPalette() {
     return p;
 }
 
+namespace {
+
+// Inside the triangle a, b, c (either winding)?
+bool InTriangle(double x, double y, double ax, double ay, double bx, double by, double cx, double cy) {
+    const double d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+    const double d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+    const double d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+}  // namespace
+
 Picture DrawPortrait() {
     Picture p = MakePicture(0, 0, 320, 200, 0);
     p.palette = PortraitPalette();
-    const double hx = 168, hy = 86, hrx = 54, hry = 62;  // the head
-    const double lx = -0.5, ly = -0.55, lz = 0.67;       // the light
-    // The shirt's print: the name in our own letters.
+    const double hx = 170, hy = 88, hrx = 50, hry = 58;  // the head
+    const double lx = -0.52, ly = -0.5, lz = 0.69;       // the light, from the upper left
     double nameW = 0;
-    TextStrokes("ZEB", 1.5, 2.2, 3, 0, 0, &nameW);
-    const std::vector<StrokeLine> name = TextStrokes("ZEB", 1.5, 2.2, 3, 168 - nameW / 2, 172, nullptr);
+    TextStrokes("ZEB", 1.6, 2.3, 3, 0, 0, &nameW);
+    const std::vector<StrokeLine> name = TextStrokes("ZEB", 1.6, 2.3, 3, 170 - nameW / 2, 170, nullptr);
     Lcg rng{0x2eb};
-    // Lines of code on the monitor: start and length per line.
     struct CodeLine {
         double indent, length;
     };
     std::vector<CodeLine> code;
     for (int i = 0; i < 16; ++i) code.push_back({4.0 * (rng.Next() % 4), 14 + double(rng.Next() % 40)});
+    struct StarDot {
+        double x, y, r;
+    };
+    std::vector<StarDot> stars;
+    for (int i = 0; i < 22; ++i) stars.push_back({rng.Range(238, 312), rng.Range(12, 92), rng.Range(0.6, 1.4)});
+    // The hair's spikes: tips round the top of the head.
+    struct Spike {
+        double bx0, by0, bx1, by1, tx, ty;
+    };
+    std::vector<Spike> spikes;
+    for (int k = 0; k < 10; ++k) {
+        // Spikes fan out over the crown, longest on top, tilted to the right.
+        const double a0 = M_PI * (1.04 + 0.092 * k), a1 = a0 + 0.3, am = (a0 + a1) / 2 + 0.12;
+        const double len = 24 + 10 * std::sin(k * M_PI / 9) + 4 * std::sin(k * 2.3);
+        spikes.push_back({hx + std::cos(a0) * (hrx - 4), hy - 10 + std::sin(a0) * (hry - 8),
+                          hx + std::cos(a1) * (hrx - 4), hy - 10 + std::sin(a1) * (hry - 8),
+                          hx + std::cos(am) * (hrx + len), hy - 10 + std::sin(am) * (hry + len)});
+    }
+    // The fringe: a few locks hanging onto the forehead.
+    for (int k = 0; k < 5; ++k) {
+        const double bx = hx - 34 + k * 16;
+        spikes.push_back({bx - 9, hy - 40, bx + 9, hy - 40, bx + 5, hy - 24 - 4 * std::cos(k * 1.3)});
+    }
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const double fx = x + 0.5, fy = y + 0.5;
-            // Background: dark, lighter towards the monitor on the left.
-            double glow = Clamp01(1.0 - std::hypot(fx - 20, fy - 80) / 260.0);
-            uint8_t c = In(kBack, kBackN, glow * glow * 1.1);
+            // The room: dark, lit by the monitor on the left.
+            const double glow = Clamp01(1.0 - std::hypot(fx - 24, fy - 84) / 250.0);
+            uint8_t c = In(kBack, kBackN, glow * glow * 1.15);
+            // A window at the upper right, with stars.
+            const double win = Box(fx, fy, 276, 52, 40, 44, 3);
+            if (win < 0) {
+                c = In(kBack, kBackN, 0.02 + 0.1 * Clamp01((fy - 8) / 90));
+                for (const StarDot& st : stars)
+                    if (std::hypot(fx - st.x, fy - st.y) < st.r) c = In(kLens, kLensN, 0.8);
+                if (std::fabs(fx - 276) < 1.5 || std::fabs(fy - 52) < 1.5) c = In(kMetal, kMetalN, 0.15);
+            }
+            if (win >= 0 && win < 3) c = In(kMetal, kMetalN, 0.22);
             // The monitor: a bezel and lines of code.
-            const double mon = Box(fx, fy, 34, 84, 44, 38, 6);
+            const double mon = Box(fx, fy, 34, 86, 46, 40, 6);
             if (mon < 0) {
-                c = In(kMetal, kMetalN, 0.12 + (mon > -4 ? 0.1 : 0));
+                c = In(kMetal, kMetalN, mon > -4 ? 0.22 : 0.12);
                 if (mon < -5) {
                     c = In(kGlow, kGlowN, 0.08);
                     const int line = int((fy - 52) / 4);
                     if (line >= 0 && line < 16 && int(fy - 52) % 4 < 2) {
-                        const double sx = fx - (-4 + code[line].indent);
+                        const double sx = fx - (-6 + code[line].indent);
                         if (sx > 0 && sx < code[line].length) c = In(kGlow, kGlowN, 0.85 - 0.02 * line);
                     }
+                    if (std::fabs(fx - 68) < 1 && fy > 112 && fy < 118) c = In(kGlow, kGlowN, 1);  // cursor
                 }
             }
-            // Shoulders and the shirt.
-            const double body = Ellipse(fx, fy, 168, 226, 118, 66);
+            // Shoulders and the T-shirt with its collar and print.
+            const double body = Ellipse(fx, fy, 170, 216, 128, 64);
             if (body < 0) {
-                const double t = Clamp01(0.75 - (fx - 120) / 220.0 - (fy - 170) / 120.0);
-                c = In(kShirt, kShirtN, t);
+                const double t = Clamp01(0.8 - (fx - 110) / 240.0 - (fy - 165) / 140.0);
+                c = In(kShirt, kShirtN, std::floor(t * 6) / 6);
                 double dn = 1e9;
                 for (const StrokeLine& l : name) dn = std::min(dn, Segment(fx, fy, l.x0, l.y0, l.x1, l.y1));
-                if (dn < 2.2) c = In(kPrint, kPrintN, 0.9 - (fy - 172) / 22.0);
+                if (dn < 2.3) c = In(kPrint, kPrintN, 0.95 - (fy - 170) / 26.0);
+                const double collar = std::fabs(Ellipse(fx, fy, 170, 152, 26, 14)) - 2.2;
+                if (collar < 0 && fy > 152) c = In(kShirt, kShirtN, 0.95);
             }
-            // Neck.
-            const double neck = Box(fx, fy, 168, 150, 22, 22, 6);
-            if (neck < 0 && body > -70 + (fy - 150)) c = In(kSkin, kSkinN, fx < 160 ? 0.35 : 0.2);
+            // Neck, shaded under the chin.
+            const double neck = Box(fx, fy, 170, 146, 19, 14, 8);
+            if (neck < 0 && Ellipse(fx, fy, 170, 152, 26, 14) < 0.5) {
+                const bool shade = fy < 148 - (fx - 170) * 0.1 || fx > 182;
+                c = In(kSkin, kSkinN, shade ? 0.18 : 0.4);
+            }
             // Ears.
             for (int side = -1; side <= 1; side += 2) {
-                const double ear = Ellipse(fx, fy, hx + side * 54, hy + 8, 10, 15);
-                if (ear < 0) c = In(kSkin, kSkinN, side < 0 ? 0.55 : 0.3);
+                const double ear = Ellipse(fx, fy, hx + side * 49, hy + 6, 9, 14);
+                if (ear < 0) {
+                    c = In(kSkin, kSkinN, side < 0 ? 0.62 : 0.3);
+                    if (Ellipse(fx, fy, hx + side * 50, hy + 7, 4, 8) < 0) c = In(kSkin, kSkinN, side < 0 ? 0.38 : 0.15);
+                }
             }
-            // The head: an ellipsoid lit from the upper left, in bands.
-            const double head = Ellipse(fx, fy, hx, hy, hrx, hry);
+            // The head: an egg narrowing to the chin, lit from the upper left in soft bands.
+            const double below = std::max(0.0, (fy - hy) / hry);
+            const double rx = hrx * (1.0 - 0.16 * below * below);
+            const double head = Ellipse(fx, fy, hx, hy, rx, hry);
             if (head < 0) {
-                const double u = (fx - hx) / hrx, v = (fy - hy) / hry;
+                const double u = (fx - hx) / rx, v = (fy - hy) / hry;
                 const double w = std::sqrt(std::max(0.0, 1 - u * u - v * v));
-                double lum = std::max(0.0, u * lx + v * ly + w * lz);
-                lum = 0.15 + 0.85 * lum;
-                c = In(kSkin, kSkinN, std::floor(lum * 8) / 8);
-                // Cheeks.
+                const double lum = 0.3 + 0.7 * std::max(0.0, u * lx + v * ly + w * lz);
+                c = In(kSkin, kSkinN, std::floor(lum * 18) / 18);
                 for (int side = -1; side <= 1; side += 2)
-                    if (Circle(fx, fy, hx + side * 30, hy + 22, 9) < 0) c = In(kLip, kLipN, 0.7);
-                // Nose: a shaded wedge to the right of a lit ridge.
-                const double nose = Ellipse(fx, fy, hx + 2, hy + 14, 7, 10);
-                if (nose < 0) c = In(kSkin, kSkinN, fx < hx + 1 ? 0.95 : 0.45);
-                // Grin.
-                const double mouth = Ellipse(fx, fy, hx, hy + 30, 26, 13);
-                if (mouth < 0 && fy > hy + 28) {
-                    c = In(kLip, kLipN, 0.1);
-                    if (fy < hy + 35 && mouth < -2) c = In(kWhite, kWhiteN, 0.8 - (fx - hx) / 80);
+                    if (Ellipse(fx, fy, hx + side * 29, hy + 20, 9, 6) < 0) c = In(kLip, kLipN, side < 0 ? 0.8 : 0.6);
+                // Nose: a lit ridge and a shadow on its right.
+                if (Ellipse(fx, fy, hx + 3, hy + 12, 6, 10) < 0) c = In(kSkin, kSkinN, fx < hx + 2 ? 1.0 : 0.4);
+                if (Ellipse(fx, fy, hx + 5, hy + 20, 5, 3) < 0) c = In(kSkin, kSkinN, 0.25);
+                // The grin: lips, a row of teeth, a dark inside.
+                const double mouth = Ellipse(fx, fy, hx + 1, hy + 30, 24, 12);
+                if (mouth < 0 && fy > hy + 29) {
+                    c = In(kLip, kLipN, 0.0);
+                    if (fy < hy + 35 && mouth < -1.5) c = In(kWhite, kWhiteN, 0.85 - (fx - hx) / 90);
+                    if (fy > hy + 38 && Ellipse(fx, fy, hx + 4, hy + 41, 10, 4) < 0) c = In(kLip, kLipN, 0.55);
                 }
-                if (std::fabs(mouth) < 1.4 && fy > hy + 27) c = In(kLip, kLipN, 0.4);
-                // Eyes behind round glasses.
+                if (std::fabs(mouth) < 1.3 && fy > hy + 28) c = In(kLip, kLipN, 0.35);
+                // Eyes behind round glasses, eyebrows raised at their outer ends.
                 for (int side = -1; side <= 1; side += 2) {
-                    const double ex = hx + side * 22, ey = hy - 6;
-                    const double eye = Ellipse(fx, fy, ex, ey, 10, 8);
-                    if (eye < 0) {
-                        c = In(kWhite, kWhiteN, 0.9);
-                        const double iris = Circle(fx, fy, ex + 3, ey + 1, 5);
-                        if (iris < 0) c = In(kIris, kIrisN, 0.5 - iris * 0.05);
-                        if (Circle(fx, fy, ex + 3, ey + 1, 2.4) < 0) c = In(kHair, kHairN, 0);
-                        if (Circle(fx, fy, ex + 1.5, ey - 1.5, 1.3) < 0) c = In(kWhite, kWhiteN, 1);
+                    const double ex = hx + side * 21, ey = hy - 4;
+                    const double lens = Box(fx, fy, ex, ey, 14, 11, 9);
+                    if (Ellipse(fx, fy, ex, ey, 9, 7.5) < 0) {
+                        c = In(kWhite, kWhiteN, fy < ey - 4 ? 0.6 : 0.95);
+                        if (Circle(fx, fy, ex + 2.5, ey + 0.5, 4.8) < 0) c = In(kIris, kIrisN, 0.3 + 0.1 * (fy - ey));
+                        if (Circle(fx, fy, ex + 2.5, ey + 0.5, 2.2) < 0) c = In(kHair, kHairN, 0);
+                        if (Circle(fx, fy, ex + 1, ey - 1.5, 1.2) < 0) c = In(kWhite, kWhiteN, 1);
                     }
-                    // Eyebrows: thick, raised at the outer ends.
-                    const double bx0 = ex - 11, bx1 = ex + 11;
-                    const double brow = Segment(fx, fy, bx0, ey - 13 - (side < 0 ? 3 : 0), bx1, ey - 13 - (side > 0 ? 3 : 0));
-                    if (brow < 3.2) c = In(kHair, kHairN, 0.2);
-                    const double rim = std::fabs(Box(fx, fy, ex, ey, 15, 12, 9)) - 1.8;
-                    if (rim < 0) c = In(kMetal, kMetalN, 0.2 + 0.6 * Clamp01(-(fy - ey) / 12 + 0.4));
-                    // A glint across the lens.
-                    const double lens = Box(fx, fy, ex, ey, 15, 12, 9);
-                    if (lens < -2 && std::fabs((fx - ex) + (fy - ey) + 6) < 2.2) c = In(kLens, kLensN, 0.9);
+                    if (lens < -2 && std::fabs((fx - ex) + (fy - ey) + 5) < 1.8) c = In(kLens, kLensN, 0.95);
+                    if (std::fabs(lens) < 1.8) c = In(kMetal, kMetalN, 0.15 + 0.6 * Clamp01(0.5 - (fy - ey) / 14));
+                    const double brow =
+                        Segment(fx, fy, ex - 11, ey - 17 - (side < 0 ? 3 : 0), ex + 11, ey - 17 - (side > 0 ? 3 : 0));
+                    if (brow < 2.8) c = In(kHair, kHairN, 0.25);
                 }
-                const double bridge = Segment(fx, fy, hx - 7, hy - 8, hx + 7, hy - 8);
-                if (bridge < 1.8) c = In(kMetal, kMetalN, 0.5);
+                if (Segment(fx, fy, hx - 7, hy - 6, hx + 7, hy - 6) < 1.6) c = In(kMetal, kMetalN, 0.5);
+                for (int side = -1; side <= 1; side += 2)  // the frames' arms to the ears
+                    if (Segment(fx, fy, hx + side * 35, hy - 6, hx + side * 47, hy - 2) < 1.4) c = In(kMetal, kMetalN, 0.3);
             }
-            // Hair: a spiky mass over the top of the head.
+            // Hair: a cap over the top of the head with spikes, and a fringe.
             {
-                double hair = Ellipse(fx, fy, hx, hy - 30, hrx + 4, hry * 0.6);
-                for (int k = 0; k < 7; ++k) {
-                    const double a = -2.6 + k * 0.35;
-                    const double tx = hx + std::cos(a) * (hrx + 18), ty = hy - 26 + std::sin(a) * (hry + 8);
-                    hair = std::min(hair, Segment(fx, fy, hx + std::cos(a) * 30, hy - 26 + std::sin(a) * 30, tx, ty) -
-                                              5.5 * Clamp01(1 - std::hypot(fx - tx, fy - ty) / 40) - 1.0);
-                }
-                const double fringe = fy - (hy - 30 + 6 * std::sin(fx * 0.21));
-                if (hair < 0 && fringe < 0) {
-                    const double t = Clamp01(0.55 - (fx - hx) / 140 - (fy - hy + 40) / 90);
+                const double cap = Ellipse(fx, fy, hx, hy - 10, hrx + 5, hry - 4);
+                const double hairline = hy - 36 + 14 * ((fx - hx) / hrx) * ((fx - hx) / hrx);
+                bool hair = cap < 0 && fy < hairline;
+                for (const Spike& sp : spikes) hair |= InTriangle(fx, fy, sp.bx0, sp.by0, sp.bx1, sp.by1, sp.tx, sp.ty);
+                if (hair) {
+                    const double t = Clamp01(0.6 - (fx - hx) / 120 - (fy - hy + 50) / 100);
                     c = In(kHair, kHairN, std::floor(t * 5) / 5);
+                    const double shine = std::fabs(Ellipse(fx, fy, hx - 10, hy - 20, 36, 36)) - 2.5;
+                    if (shine < 0 && fx < hx && fy < hy - 40) c = In(kHair, kHairN, 0.85);
                 }
             }
             // Headphones: a band over the hair and cups over the ears.
             {
-                const double band = std::fabs(Ellipse(fx, fy, hx, hy - 2, hrx + 10, hry + 12)) - 3.5;
-                if (band < 0 && fy < hy + 2) c = In(kMetal, kMetalN, 0.45 + 0.4 * Clamp01(-(fx - hx) / 60));
+                const double band = std::fabs(Ellipse(fx, fy, hx, hy - 2, hrx + 12, hry + 14)) - 3.5;
+                if (band < 0 && fy < hy - 4) c = In(kMetal, kMetalN, 0.4 + 0.45 * Clamp01(-(fx - hx) / 60));
                 for (int side = -1; side <= 1; side += 2) {
-                    const double cup = Box(fx, fy, hx + side * 58, hy + 6, 11, 19, 8);
+                    const double cup = Box(fx, fy, hx + side * 56, hy + 4, 10, 18, 8);
                     if (cup < 0) c = In(kMetal, kMetalN, cup > -3 ? 0.85 : (side < 0 ? 0.55 : 0.3));
+                    if (std::fabs(cup + 7) < 1 && side < 0) c = In(kMetal, kMetalN, 0.75);
                 }
             }
             p.at(x, y) = c;

@@ -35,27 +35,24 @@ Picture ToPicture(const HeightField& f) {
     return p;
 }
 
-// Raised four-pointed sparkles and small dots, placed where `free` says
-// there is room (a keep-out test on the point and the sparkle's radius).
+// Raised four-pointed sparkles and small dots, one per cell of a grid with
+// a random place in the cell (so they spread evenly without lining up),
+// wherever `free` says there is room (a keep-out test on point and radius).
 template <typename Free>
-void Sparkles(HeightField& f, uint32_t seed, int big, int small, double level, Free free) {
+void Sparkles(HeightField& f, uint32_t seed, double bigShare, double level, Free free) {
     Lcg rng{seed};
-    for (int n = 0; n < big + small; ++n) {
-        const bool isBig = n < big;
-        double x = 0, y = 0;
-        const double r = isBig ? rng.Range(7.0, 11.0) : rng.Range(2.2, 3.2);
-        bool placed = false;
-        for (int tries = 0; tries < 60 && !placed; ++tries) {
-            x = rng.Range(24, 296);
-            y = rng.Range(18, 182);
-            placed = free(x, y, r + 4);
-        }
-        if (!placed) continue;
+    constexpr int kCols = 13, kRows = 8;
+    for (int cell = 0; cell < kCols * kRows; ++cell) {
+        const bool isBig = rng.Unit() < bigShare;
+        const double r = isBig ? rng.Range(7.0, 11.0) : rng.Range(2.2, 3.4);
+        const double x = 22 + (cell % kCols + rng.Range(0.15, 0.85)) * (276.0 / kCols);
+        const double y = 16 + (cell / kCols + rng.Range(0.15, 0.85)) * (168.0 / kRows);
+        if (rng.Unit() < 0.3 || !free(x, y, r + 4)) continue;  // some cells stay empty
         const int x0 = std::max(0, int(x - r - 3)), x1 = std::min(f.w - 1, int(x + r + 3));
         const int y0 = std::max(0, int(y - r - 3)), y1 = std::min(f.h - 1, int(y + r + 3));
         for (int py = y0; py <= y1; ++py) {
             for (int px = x0; px <= x1; ++px) {
-                const double d = isBig ? Star(px + 0.5, py + 0.5, x, y, r, r * 0.28, 4, 0.0)
+                const double d = isBig ? Star(px + 0.5, py + 0.5, x, y, r, r * 0.36, 4, 0.0)
                                        : Circle(px + 0.5, py + 0.5, x, y, r);
                 const double t = Raise(d, isBig ? 1.6 : 1.0);
                 if (t > 0) f.at(px, py) = std::max(f.at(px, py), Mix(f.at(px, py), level, t));
@@ -123,7 +120,7 @@ Picture DrawTitleRelief() {
             f.at(x, y) = h;
         }
     }
-    Sparkles(f, 0x7e11u, 12, 40, 230, [&](double x, double y, double r) {
+    Sparkles(f, 0x7e11u, 0.18, 230, [&](double x, double y, double r) {
         double qy = 0;
         const double ringR = ringCoords(x, y, &qy);
         return Circle(x, y, px, py, pr) > r && Circle(x, y, mx, my, mr) > r && (ringR > 1.0 + r / ry || ringR < 0.5);
@@ -139,8 +136,8 @@ Picture DrawFinaleRelief() {
     };
     // They fall down to the left; their trails reach up to the right.
     const Falling stars[] = {
-        {84, 70, 19, 0.3, 150}, {196, 40, 12, 1.1, 100}, {256, 106, 15, 0.7, 120},
-        {34, 132, 10, 0.2, 80},  {152, 122, 9, 1.4, 70},
+        {84, 72, 24, 0.3, 150}, {198, 42, 16, 1.1, 100}, {258, 108, 19, 0.7, 120},
+        {36, 134, 12, 0.2, 80},  {152, 124, 11, 1.4, 70},
     };
     const double dirX = 0.83, dirY = -0.56;  // up and to the right
     auto ridge = [](double x, double base, double amp, double freq, double phase) {
@@ -154,13 +151,13 @@ Picture DrawFinaleRelief() {
             double h = f.at(x, y);
             // Mountains: a far range with a snow line, and a near one.
             const double far = ridge(fx, 176, 50, 0.018, 0.8);
-            const double near = ridge(fx, 200, 30, 0.026, 2.1);
+            const double near = ridge(fx, 198, 36, 0.026, 2.1);
             if (fy > far - 1) {
                 h = Mix(h, 120, Raise(far - fy, 2.5));
                 const double snow = far + 8 + 3 * std::sin(fx * 0.3);
                 h = Mix(h, 190, Raise(fy - snow, 2.0) * Raise(far - fy, 2.5));
             }
-            if (fy > near - 1) h = Mix(h, 70, Raise(near - fy, 3));
+            if (fy > near - 1) h = Mix(h, 170, Raise(near - fy, 3));
             for (const Falling& s : stars) {
                 // Trail: a band along the direction, narrowing and stepping down with distance.
                 const double ax = fx - s.x, ay = fy - s.y;
@@ -175,17 +172,18 @@ Picture DrawFinaleRelief() {
                         h = Mix(h, level - 60, Clamp01(1.4 - std::fabs(across) / 1.2) * raise * (1 - t));
                     }
                 }
-                const double ds = Star(fx, fy, s.x, s.y, s.r, s.r * 0.45, 5, s.turn);
+                // The star: a raised five-pointed plate with a higher star inside it.
+                const double ds = Star(fx, fy, s.x, s.y, s.r, s.r * 0.46, 5, s.turn);
                 if (ds < 1) {
-                    double sh = Mix(h, 236, Raise(ds, 2.5));
-                    sh = Mix(sh, 150, Clamp01(1.0 - std::fabs(ds + s.r * 0.3) / 1.8));  // an inner outline
+                    double sh = Mix(h, 196, Raise(ds, 2.5));
+                    sh = Mix(sh, 248, Raise(Star(fx, fy, s.x, s.y, s.r * 0.55, s.r * 0.25, 5, s.turn), 2.0));
                     h = sh;
                 }
             }
             f.at(x, y) = h;
         }
     }
-    Sparkles(f, 0x51a2u, 8, 46, 220, [&](double x, double y, double r) {
+    Sparkles(f, 0x51a2u, 0.22, 220, [&](double x, double y, double r) {
         for (const Falling& s : stars) {
             if (std::hypot(x - s.x, y - s.y) < s.r + r) return false;
             const double ax = x - s.x, ay = y - s.y;

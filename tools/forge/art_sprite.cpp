@@ -3,7 +3,7 @@
 // Each point of the cloud is drawn as a small square sampled from this page
 // on a grid of step 5 to 23 about (160, 100), value 0 see-through; the
 // drawing is then blurred and embossed, so the values act as heights. The
-// picture is a soft round dome of radius 80 with values 1..65 (the scene
+// picture is a round dome of radius 80 with values 22..65 (the scene
 // takes palette entries 0..65 only). It is terraced in rings 4 pixels wide:
 // no sampling grid is finer than 5 pixels, so the terraces cost nothing to
 // the look and keep the run-length code within its room.
@@ -23,9 +23,11 @@ Picture DrawSprite() {
             const double x = p.x0 + col, y = p.y0 + row;
             const double r = std::hypot(x - kCx, y - kCy);
             if (r >= kR) continue;
+            // A ball: a rim of height 22 rising as a sphere to 65 in the middle,
+            // so that the emboss shows a lit edge and a shaded round body.
             const double rq = std::floor(r / kStep) * kStep;
-            const double t = 1.0 - (rq / kR) * (rq / kR);
-            p.at(col, row) = static_cast<uint8_t>(std::clamp(1L + std::lround(64.0 * std::pow(t, 1.3)), 1L, 65L));
+            const double t = std::sqrt(std::max(0.0, 1.0 - (rq / kR) * (rq / kR)));
+            p.at(col, row) = static_cast<uint8_t>(std::clamp(22L + std::lround(43.0 * t), 1L, 65L));
         }
     }
     return p;

@@ -22,33 +22,35 @@ Picture DrawTunnelWall() {
     Picture p = MakePicture(0, 0, 320, 200, 0);
     p.palette = HueLookPalette();
     for (int y = 0; y < 200; ++y) {
-        const int r = y % 40;
+        const int course = y / 40, r = y % 40;
         for (int x = 0; x < 320; ++x) {
-            const int c = x % 32;
+            const int c = x % 32, panel = x / 32;
             int v;
-            if (r < 7) {
-                // The rib: a rounded ring, bright on its near side.
-                static const int rib[7] = {2, 44, 58, 62, 54, 36, 2};
+            if (r < 8) {
+                // The rib: a rounded ring between dark grooves, brightest on its crest.
+                static const int rib[8] = {0, 10, 20, 27, 30, 26, 16, 1};
                 v = rib[r];
+                if (c == 0 && r >= 2 && r <= 5) v -= 8;  // joints between rib segments
             } else {
-                const int pr = r - 7;  // row inside the panel course, 0..32
-                if (c < 2 || pr == 0 || pr == 32) {
-                    v = 3;  // seam
+                const int pr = r - 8;  // row inside the panel course, 0..31
+                if (c < 2 || pr == 0 || pr == 31) {
+                    v = 0;  // seam
                 } else if (pr == 1 || c == 2) {
-                    v = 28;  // lit bevel
-                } else if (pr == 31 || c == 31) {
-                    v = 9;  // shaded bevel
+                    v = 17;  // lit bevel
+                } else if (pr == 30 || c == 31) {
+                    v = 2;  // shaded bevel
                 } else {
-                    v = 17;
-                    const bool rivetX = (c >= 4 && c <= 5) || (c >= 28 && c <= 29);
-                    const bool rivetY = (pr >= 3 && pr <= 4) || (pr >= 28 && pr <= 29);
-                    const bool rivet = rivetX && rivetY;
-                    if (rivet) v = 40;
-                    // A recessed slot along the middle of every second course.
-                    if ((y / 40) % 2 == 1 && pr >= 14 && pr <= 18 && c >= 8 && c <= 25) v = pr == 14 ? 8 : 11;
+                    // Panel faces in two tones, in a checker over courses and panels.
+                    v = ((panel + course) % 2) ? 9 : 6;
+                    const bool rivetX = (c >= 5 && c <= 6) || (c >= 27 && c <= 28);
+                    const bool rivetY = (pr >= 4 && pr <= 5) || (pr >= 25 && pr <= 26);
+                    if (rivetX && rivetY) v = 22;
+                    // A recessed slot across the middle of the darker panels.
+                    if ((panel + course) % 2 == 0 && pr >= 13 && pr <= 17 && c >= 9 && c <= 24)
+                        v = pr == 13 ? 1 : (pr == 17 ? 12 : 3);
                 }
             }
-            p.at(x, y) = static_cast<uint8_t>(v);
+            p.at(x, y) = static_cast<uint8_t>(std::max(0, v));
         }
     }
     return p;
