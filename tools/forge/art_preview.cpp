@@ -387,21 +387,25 @@ void PreviewFont(Preview& pv) {
     const Palette grey = GreyHeightPalette();
     Palette half;
     for (int i = 0; i < 256; ++i) half.c[i] = grey.c[std::min(255, i * 2)];
-    Sheet s(1, 2);
-    ClearPage(PageC);
+    Sheet s(1, 3);
     const std::string chars = WireFontCharacters();
-    const std::string lines[4] = {chars.substr(0, 13), chars.substr(13, 13), chars.substr(26, 13),
-                                  chars.substr(39)};
-    for (int l = 0; l < 4; ++l) WireText(4, static_cast<int16_t>(6 + l * 48), lines[l], WireFont, PageC, 1, 0);
-    s.Put(0, PageC, half);
+    for (int slot = 0; slot < 2; ++slot) {
+        ClearPage(PageC);
+        for (int l = 0; l < 5; ++l) {
+            const size_t first = static_cast<size_t>(slot * 40 + l * 8);
+            if (first < chars.size())
+                WireText(4, static_cast<int16_t>(l * 40), chars.substr(first, 8), WireFont, PageC, 1, 0);
+        }
+        s.Put(slot, PageC, half);
+    }
     FillPage(PageC, 40);
-    WireText(14, 30, "MUSIC VIDEO", WireFont, PageC, 1, 0);
-    WireText(20, 110, "STARFALLEN", WireFont, PageC, 1, 0);
+    WireText(4, 30, "MUSIC VIDEO", WireFont, PageC, 1, 0);
+    WireText(12, 110, "STARFALLEN", WireFont, PageC, 1, 0);
     BlurPage(PageC);
     BlurPage(PageC);
     ClearPage(PageB);
     EmbossPage(PageB, PageC, 4.0L, 1.1L);
-    s.Put(1, PageB, TitleLookPalette());
+    s.Put(2, PageB, TitleLookPalette());
     pv.Save(s, "font");
 }
 

@@ -28,23 +28,23 @@ double Wrap(double d) {
 
 // A filled shape's colour: the interior step of its ramp, lighter on the
 // bevel that faces the upper left and darker on the one that faces away.
-uint8_t Shade(const Ramp& ramp, int step, double d, double nx, double ny, double bevel, int lift) {
-    int s = step;
+// Levels are shares of the ramp, from its base (0) to its end (1).
+uint8_t Shade(const Ramp& ramp, double level, double d, double nx, double ny, double bevel, double lift) {
+    double t = level;
     if (-d < bevel) {
         const double facing = -(nx + ny) * 0.7071;
-        if (facing > 0.35) s += lift;
-        else if (facing < -0.35) s -= lift;
+        if (facing > 0.35) t += lift;
+        else if (facing < -0.35) t -= lift;
     }
-    s = std::clamp(s, 1, static_cast<int>(ramp.index.size()) - 1);
-    return ramp.index[s];
+    const int last = static_cast<int>(ramp.index.size()) - 1;
+    return ramp.index[std::clamp(static_cast<int>(std::lround(t * last)), 1, last)];
 }
 
 struct Shape {
     // Signed distance at a point of the tile (negative inside).
     double (*distance)(double x, double y);
     const Ramp* ramp;
-    int step, lift;
-    double bevel;
+    double level, lift, bevel;
 };
 
 double CornerRing(double x, double y) {
@@ -74,24 +74,24 @@ Picture DrawTile() {
     Picture p = MakePicture(2, 2, kTile, kTile, 0);
     p.palette = bp.palette;
     const Shape shapes[] = {
-        {Lattice, &bp.teal, 7, 3, 1.5},
-        {CornerRing, &bp.teal, 15, 5, 2.5},
-        {EdgeDiamonds, &bp.chrome, 20, 6, 2.0},
-        {CentreRing, &bp.gold, 13, 5, 2.5},
-        {CentreStar, &bp.rose, 15, 5, 2.5},
-        {CentreBoss, &bp.chrome, 24, 5, 2.0},
+        {Lattice, &bp.teal, 0.34, 0.1, 1.5},
+        {CornerRing, &bp.teal, 0.56, 0.18, 2.5},
+        {EdgeDiamonds, &bp.chrome, 0.66, 0.2, 2.0},
+        {CentreRing, &bp.gold, 0.68, 0.25, 2.5},
+        {CentreStar, &bp.rose, 0.68, 0.25, 2.5},
+        {CentreBoss, &bp.chrome, 0.8, 0.2, 2.0},
     };
     for (int y = 0; y < kTile; ++y) {
         for (int x = 0; x < kTile; ++x) {
             const double fx = x + 0.5, fy = y + 0.5;
-            uint8_t c = bp.sky.index[6];
+            uint8_t c = bp.sky.index[5];
             for (const Shape& s : shapes) {
                 const double d = s.distance(fx, fy);
                 if (d >= 0) continue;
                 const double nx = s.distance(fx + 0.5, fy) - s.distance(fx - 0.5, fy);
                 const double ny = s.distance(fx, fy + 0.5) - s.distance(fx, fy - 0.5);
                 const double len = std::max(1e-6, std::hypot(nx, ny));
-                c = Shade(*s.ramp, s.step, d, nx / len, ny / len, s.bevel, s.lift);
+                c = Shade(*s.ramp, s.level, d, nx / len, ny / len, s.bevel, s.lift);
             }
             p.at(x, y) = c;
         }
