@@ -45,7 +45,7 @@ void ZoomPage(Page source, Page destination, uint16_t zoom, uint8_t centreX, uin
         for (int g = 0; g < 80; ++g) {
             const uint32_t from = static_cast<uint16_t>(row + column[g]);
             if (from <= 65532) {
-                std::memcpy(out + 4 * g, source + from, 4);
+                std::memmove(out + 4 * g, source + from, 4);
             } else {
                 for (uint32_t k = 0; k < 4; ++k) out[4 * g + k] = source[(from + k) & 0xFFFF];
             }
