@@ -5,9 +5,10 @@
 // disc of radius 58 about (160, 100) is therefore painted as a mirror ball
 // would show the world: each texel's normal reflects the view direction into
 // a sky (a bright haze at the horizon, deepening upwards, with a sun), a
-// sharp white horizon line, and a dark ground with a grid of lines running
-// to the horizon. Those features slide over the objects as they turn, which
-// is what makes them read as polished metal.
+// sharp white horizon line with hills along it, and a dark ground with two
+// broad bright bands. Those features slide over the objects as they turn,
+// which is what makes them read as polished metal. Every feature is several
+// texels wide, since the objects show the map shrunk and unfiltered.
 #include <cmath>
 
 #include "forge/art.h"
@@ -41,26 +42,33 @@ Picture DrawEnvMap() {
             const double rx = 2 * sz * sx, ry = 2 * sz * sy, rz = 2 * sz * sz - 1;
             const double up = -ry;
             uint8_t c;
-            if (std::fabs(up) < 0.035) {
-                c = bp.chrome.index[30];
+            auto level = [](const Ramp& r, double t) {
+                const int last = static_cast<int>(r.index.size()) - 1;
+                return r.index[std::clamp(static_cast<int>(std::lround(t * last)), 1, last)];
+            };
+            const double azimuth = std::atan2(rx, rz);
+            if (std::fabs(up) < 0.03) {
+                c = level(bp.chrome, 1.0);  // the horizon's bright line
             } else if (up > 0) {
                 const double e = std::asin(std::min(1.0, up)) / (M_PI / 2);
-                if (e < 0.1) c = bp.chrome.index[28 - int(e * 40)];
-                else c = bp.sky.index[std::clamp(int(26 - (e - 0.1) * 22), 6, 26)];
+                // Haze at the horizon deepening into blue towards the zenith.
+                c = e < 0.1 ? level(bp.chrome, 0.93 - e * 1.4) : level(bp.sky, std::clamp(1.0 - (e - 0.1) * 0.85, 0.2, 1.0));
+                // A range of hills along the horizon, with a lit crest.
+                const double hills = 0.07 + 0.07 * std::fabs(std::sin(3 * azimuth + 0.4)) +
+                                     0.035 * std::fabs(std::sin(8 * azimuth + 1.3));
+                if (e < hills) c = level(bp.sky, 0.42 + 0.5 * (e / hills) * (e / hills));
+                if (e < hills && e > hills - 0.012) c = level(bp.chrome, 0.8);
                 const double sun = (rx * lx + ry * ly + rz * lz) / ll;
-                if (sun > 0.985) c = bp.chrome.index[30];
-                else if (sun > 0.95) c = bp.chrome.index[27];
+                if (sun > 0.985) c = level(bp.chrome, 1.0);
+                else if (sun > 0.955) c = level(bp.chrome, 0.9);
             } else {
                 const double e = std::asin(std::min(1.0, -up)) / (M_PI / 2);
-                int step = std::clamp(int(17 - e * 16), 3, 17);
-                // A grid on the ground plane: lines where its coordinates cross
-                // whole numbers, thinning out towards the horizon.
-                const double gx = rx / -ry, gz = rz / -ry;
-                const double fx = std::fabs(gx * 1.5 - std::round(gx * 1.5));
-                const double fz = std::fabs(gz * 1.5 - std::round(gz * 1.5));
-                const double w = 0.06 * (-ry + 0.2);
-                c = bp.earth.index[step];
-                if (fx < w || fz < w) c = bp.chrome.index[std::clamp(step + 6, 1, 30)];
+                c = level(bp.earth, std::clamp(0.8 - e * 0.7, 0.12, 0.8));
+                // Two broad bright bands on the ground, wide enough in the map
+                // to stay whole when an object shows the map shrunk.
+                const double dist = std::sqrt(rx * rx + rz * rz) / ry;  // ground distance
+                for (double band : {1.6, 4.5})
+                    if (std::fabs(dist - band) < band * 0.12) c = level(bp.chrome, std::clamp(0.8 - e * 0.4, 0.4, 0.8));
             }
             p.at(col, row) = c;
         }

@@ -193,13 +193,15 @@ Palette HueLookPalette() {
 }
 
 Palette SpritePalette() {
-    // A glow from black through deep blue to white, over the values 0..65
-    // that the sprite uses; the cloud scene reads only these entries.
+    // The cloud scene shows the sprites' raw values only in the strips
+    // above and below its frame, where the emboss leaves the page as the
+    // zoomed trail had it: a dim blue ramp up to about the frame's colour
+    // keeps those strips quiet.
     Palette p;
     for (int i = 0; i <= 65; ++i) {
         const double t = i / 65.0;
-        p.c[i] = {static_cast<uint8_t>(std::lround(63 * t * t * t)), static_cast<uint8_t>(std::lround(63 * t * t)),
-                  static_cast<uint8_t>(std::lround(63 * std::sqrt(t)))};
+        p.c[i] = {static_cast<uint8_t>(std::lround(6 * t)), static_cast<uint8_t>(std::lround(11 * t)),
+                  static_cast<uint8_t>(std::lround(18 * t))};
     }
     return p;
 }
