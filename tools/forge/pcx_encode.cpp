@@ -151,7 +151,9 @@ std::vector<uint8_t> EncodePcx(const Picture& picture) {
 
 int SimplifyToFit(Picture& picture, int room) {
     int steps = 0;
-    while (kHeaderBytes + CodedPictureBytes(picture) + kPaletteBytes > room) {
+    // At a limit of the picture's width every row is one colour: nothing
+    // flatter is possible.
+    while (kHeaderBytes + CodedPictureBytes(picture) + kPaletteBytes > room && steps < picture.width) {
         ++steps;
         MergeShortRuns(picture, steps);
     }
