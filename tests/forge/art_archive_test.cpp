@@ -75,7 +75,9 @@ TEST_F(ArchiveFixture, EveryEntryIsACompletePcxFileFillingItsSlot) {
     EXPECT_TRUE(art->complete);
     for (int i = 0; i < kPictureCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
-        if (i > 0) EXPECT_EQ(kArchiveSlots[i].offset, kArchiveSlots[i - 1].offset + kArchiveSlots[i - 1].length);
+        if (i > 0) {
+            EXPECT_EQ(kArchiveSlots[i].offset, kArchiveSlots[i - 1].offset + kArchiveSlots[i - 1].length);
+        }
         const uint8_t* e = Entry(i);
         EXPECT_EQ(e[0], 10);  // manufacturer
         EXPECT_EQ(e[1], 5);   // version

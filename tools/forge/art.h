@@ -82,14 +82,11 @@ struct BlendPalette {
 };
 const BlendPalette& SharedPalette();
 
-// The nearest entry of a palette to a colour (L1 distance, first of equals).
-uint8_t NearestColour(const Palette& p, int r, int g, int b);
-
 Palette GreyHeightPalette();  // height maps shown on their own: dark to light
 Palette TitleLookPalette();   // the title scene's colours
-Palette HueLookPalette();     // the tunnel's hue colours
+Palette HueLookPalette();     // the tunnel's hue colours (built by the demo's own code,
+                              // which also leaves them in MasterPalette and the DAC)
 Palette SpritePalette();      // entries 0..65 of the point-cloud sprite
-Palette CloudLookPalette();   // what the cloud scene shows the embossed sprites through
 Palette PortraitPalette();
 
 // ---- pictures (art_*.cpp) --------------------------------------------------
@@ -108,8 +105,6 @@ Picture DrawFinaleRelief();
 // The complete PCX file of a picture: header, run-length code (runs never
 // cross a scan line), 0Ch and the 768-byte palette.
 std::vector<uint8_t> EncodePcx(const Picture& picture);
-// Size of the run-length code alone.
-int CodedPictureBytes(const Picture& picture);
 // Makes the picture fit an entry of `room` bytes: while its code is too
 // long, runs shorter than a growing limit are merged into the neighbour of
 // the nearest colour. Returns the number of steps needed (0 if none).
@@ -157,8 +152,6 @@ Mesh BuildObject(int which);  // 0, 1, 2 for object1..object3
 // that make FaceCount three times the number of drawn faces.
 std::vector<uint8_t> EncodeO3d(const Mesh& mesh);
 int O3dFaceCount(const Mesh& mesh);
-// The padding record k (0-based, after the drawn faces).
-Face O3dPaddingRecord(const Mesh& mesh, int k);
 
 // ---- files -------------------------------------------------------------------
 

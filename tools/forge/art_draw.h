@@ -65,26 +65,4 @@ struct Lcg {
     double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
 };
 
-// Smooth value noise on a lattice of `cell` pixels, periodic over `period`
-// cells, 0..1.
-inline double LatticeHash(int i, int j, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return (h & 0xFFFFFF) / 16777216.0;
-}
-inline double ValueNoise(double x, double y, double cell, int period, uint32_t seed) {
-    const double fx = x / cell, fy = y / cell;
-    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    const double tx = Smooth(0, 1, fx - ix), ty = Smooth(0, 1, fy - iy);
-    auto h = [&](int i, int j) {
-        if (period > 0) {
-            i = ((i % period) + period) % period;
-            j = ((j % period) + period) % period;
-        }
-        return LatticeHash(i, j, seed);
-    };
-    return Mix(Mix(h(ix, iy), h(ix + 1, iy), tx), Mix(h(ix, iy + 1), h(ix + 1, iy + 1), tx), ty);
-}
-
 }  // namespace forge

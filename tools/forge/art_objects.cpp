@@ -272,6 +272,17 @@ void PutWord(std::vector<uint8_t>& out, int v) {
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
+// The padding record k (0-based, after the drawn faces).
+Face O3dPaddingRecord(const Mesh& mesh, int k) {
+    // Spare s carries 255 records in all; vertex 0 already has any
+    // degenerate drawn records.
+    int already = 0;
+    for (const Face& f : mesh.faces) already += (f.a == 0 && f.b == 0 && f.c == 0) ? 1 : 0;
+    const int slot = k + already;
+    const uint16_t s = static_cast<uint16_t>(std::min(slot / 255, mesh.spares - 1));
+    return {s, s, s};
+}
+
 }  // namespace
 
 Mesh BuildObject(int which) {
@@ -283,16 +294,6 @@ Mesh BuildObject(int which) {
 }
 
 int O3dFaceCount(const Mesh& mesh) { return 3 * static_cast<int>(mesh.faces.size()); }
-
-Face O3dPaddingRecord(const Mesh& mesh, int k) {
-    // Spare s carries 255 records in all; vertex 0 already has any
-    // degenerate drawn records.
-    int already = 0;
-    for (const Face& f : mesh.faces) already += (f.a == 0 && f.b == 0 && f.c == 0) ? 1 : 0;
-    const int slot = k + already;
-    const uint16_t s = static_cast<uint16_t>(std::min(slot / 255, mesh.spares - 1));
-    return {s, s, s};
-}
 
 std::vector<uint8_t> EncodeO3d(const Mesh& mesh) {
     std::vector<uint8_t> out;

@@ -146,18 +146,6 @@ BlendPalette MakeShared() {
 
 }  // namespace
 
-uint8_t NearestColour(const Palette& p, int r, int g, int b) {
-    int best = 1 << 20, at = 0;
-    for (int i = 0; i < 256; ++i) {
-        const int d = std::abs(p.c[i].r - r) + std::abs(p.c[i].g - g) + std::abs(p.c[i].b - b);
-        if (d < best) {
-            best = d;
-            at = i;
-        }
-    }
-    return static_cast<uint8_t>(at);
-}
-
 const BlendPalette& SharedPalette() {
     static const BlendPalette shared = MakeShared();
     return shared;
@@ -203,15 +191,6 @@ Palette SpritePalette() {
         p.c[i] = {static_cast<uint8_t>(std::lround(6 * t)), static_cast<uint8_t>(std::lround(11 * t)),
                   static_cast<uint8_t>(std::lround(18 * t))};
     }
-    return p;
-}
-
-Palette CloudLookPalette() {
-    Palette p = HueLookPalette();  // what the landscape scene leaves above 191
-    const Palette sprite = SpritePalette();
-    for (int i = 0; i <= 65; ++i) p.c[i] = sprite.c[i];
-    for (int i = 0; i < 128; ++i) p.c[64 + i] = {uint8_t(i / 8), uint8_t(i / 4), uint8_t(i / 2)};
-    p.c[255] = {5, 10, 13};
     return p;
 }
 

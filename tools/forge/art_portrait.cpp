@@ -176,7 +176,7 @@ Picture DrawPortrait() {
                 const double lum = 0.3 + 0.7 * std::max(0.0, u * lx + v * ly + w * lz);
                 c = In(kSkin, kSkinN, std::floor(lum * 18) / 18);
                 for (int side = -1; side <= 1; side += 2)
-                    if (Ellipse(fx, fy, hx + side * 29, hy + 20, 9, 6) < 0) c = In(kLip, kLipN, side < 0 ? 0.8 : 0.6);
+                    if (Ellipse(fx, fy, hx + side * 30, hy + 19, 7, 4.5) < 0) c = In(kLip, kLipN, side < 0 ? 0.75 : 0.55);
                 // Nose: a lit ridge and a shadow on its right.
                 if (Ellipse(fx, fy, hx + 3, hy + 12, 6, 10) < 0) c = In(kSkin, kSkinN, fx < hx + 2 ? 1.0 : 0.4);
                 if (Ellipse(fx, fy, hx + 5, hy + 20, 5, 3) < 0) c = In(kSkin, kSkinN, 0.25);
@@ -200,9 +200,9 @@ Picture DrawPortrait() {
                     }
                     if (lens < -2 && std::fabs((fx - ex) + (fy - ey) + 5) < 1.8) c = In(kLens, kLensN, 0.95);
                     if (std::fabs(lens) < 1.8) c = In(kMetal, kMetalN, 0.15 + 0.6 * Clamp01(0.5 - (fy - ey) / 14));
-                    const double brow =
-                        Segment(fx, fy, ex - 11, ey - 17 - (side < 0 ? 3 : 0), ex + 11, ey - 17 - (side > 0 ? 3 : 0));
-                    if (brow < 2.8) c = In(kHair, kHairN, 0.25);
+                    // Eyebrows: thick arches, raised in good humour.
+                    const double brow = std::fabs(Ellipse(fx, fy, ex + side * 1.5, ey - 8, 12, 10.5));
+                    if (brow < 2.4 && fy < ey - 13) c = In(kHair, kHairN, 0.25);
                 }
                 if (Segment(fx, fy, hx - 7, hy - 6, hx + 7, hy - 6) < 1.6) c = In(kMetal, kMetalN, 0.5);
                 for (int side = -1; side <= 1; side += 2)  // the frames' arms to the ears

@@ -132,14 +132,14 @@ void MergeShortRuns(Picture& p, int limit) {
     }
 }
 
-}  // namespace
-
 int CodedPictureBytes(const Picture& picture) {
     int bytes = 0;
     for (int y = 0; y < picture.height; ++y)
         bytes += CodedRowBytes(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width);
     return bytes;
 }
+
+}  // namespace
 
 std::vector<uint8_t> EncodePcx(const Picture& picture) {
     std::vector<uint8_t> out = Header(picture);
