@@ -23,6 +23,13 @@ constexpr std::chrono::nanoseconds kDisplayPeriod{1'000'000'000 / 70};
 // The PC timer's 1193182 Hz divided by 65536: 54.9254 ms.
 constexpr std::chrono::nanoseconds kGamePeriod{65536LL * 1'000'000'000 / 1193182};
 
+// The display tick and its signal come before the tickers, so that a ticker
+// still running when the program ends is stopped (by its destructor) before
+// what its thread uses is destroyed.
+std::atomic<int64_t> displayTick{0};
+std::mutex tickLock;
+std::condition_variable tickPassed;
+
 struct Ticker {
     std::thread thread;
     std::mutex lock;
@@ -64,17 +71,17 @@ void Stop(Ticker& t) {
 Ticker::~Ticker() { Stop(*this); }
 
 Ticker displayTicker, gameTicker;
-std::atomic<int64_t> displayTick{0};
-std::mutex tickLock;
-std::condition_variable tickPassed;
 
+// The frame hook runs before the new tick is published: on the PC it runs
+// just before the retrace, so whoever sees the retrace (the tick) has already
+// seen what the hook did (TickCount, the lights).
 void DisplayTick() {
+    if (void (*hook)() = machine.frameHook.load()) hook();
     {
         std::lock_guard<std::mutex> guard(tickLock);
         displayTick.fetch_add(1);
     }
     tickPassed.notify_all();
-    if (void (*hook)() = machine.frameHook.load()) hook();
 }
 
 void GameTick() {
