@@ -5,7 +5,6 @@
 // with the right button alone draws from it only to spawn and move the
 // targets, so where every target will be at every frame is known in advance.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "e2e/run_program.h"
 #include "game/game.h"
 #include "gfx/random.h"
+#include "support/png_read.h"
 
 using namespace e2e;
 
@@ -78,24 +78,16 @@ std::string ScriptLine(int tick, int x, int y, int buttons) {
     return std::to_string(tick) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons);
 }
 
-// A shot of the display as 8-bit RGB, scaled back to 320x200 by sampling.
+// A shot of the display, read back at the 320x200 resolution of the screen.
 struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const fs::path& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    }
-    // The colour of screen pixel (x, y) as 6-bit DAC values.
+    test_support::Png png;
+    bool Load(const fs::path& file) { return png.Load(file); }
+    // The colour of screen pixel (x, y) as 6-bit DAC values, sampled from a
+    // shot of any size.
     std::vector<int> Dac(int x, int y) const {
-        const int px = x * width / 320, py = y * height / 200;
-        const uint8_t* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
-        return {p[0] >> 2, p[1] >> 2, p[2] >> 2};  // 6-bit values, however they were widened
+        std::vector<int> rgb = png.Rgb(x * png.width / 320, y * png.height / 200);
+        for (int& c : rgb) c >>= 2;  // 6-bit values, however they were widened
+        return rgb;
     }
 };
 

@@ -5,76 +5,21 @@
 // trace and contact sheet, and a second with the same shots, are shared by
 // all the checks.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/run_program.h"
+#include "support/png_read.h"
 
 using namespace e2e;
 
 namespace {
 
-// A decoded PNG: for palette images the indices and the palette, for the
-// others 8-bit RGB.
-struct Picture {
-    int width = 0, height = 0;
-    bool indexed = false;
-    std::vector<uint8_t> pixels;             // indices, or RGB triples
-    std::vector<std::array<uint8_t, 3>> palette;
-
-    uint8_t Index(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    std::array<uint8_t, 3> Rgb(int x, int y) const {
-        if (indexed) return palette[Index(x, y)];
-        const size_t p = 3 * (static_cast<size_t>(y) * width + x);
-        return {pixels[p], pixels[p + 1], pixels[p + 2]};
-    }
-};
-
-bool ReadPng(const fs::path& file, Picture* out) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    const int type = png_get_color_type(png, info);
-    out->width = static_cast<int>(png_get_image_width(png, info));
-    out->height = static_cast<int>(png_get_image_height(png, info));
-    out->indexed = type == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
-    if (out->indexed) {
-        png_colorp plte = nullptr;
-        int n = 0;
-        png_get_PLTE(png, info, &plte, &n);
-        for (int i = 0; i < 256; ++i)
-            out->palette.push_back(i < n ? std::array<uint8_t, 3>{plte[i].red, plte[i].green, plte[i].blue}
-                                         : std::array<uint8_t, 3>{0, 0, 0});
-    } else {
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_strip_alpha(png);
-        png_set_gray_to_rgb(png);
-    }
-    png_read_update_info(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    out->pixels.assign(rowBytes * out->height, 0);
-    std::vector<png_bytep> rows(out->height);
-    for (int y = 0; y < out->height; ++y) rows[y] = out->pixels.data() + rowBytes * y;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
+using test_support::Png;
 
 constexpr int kSceneEnd[7] = {376, 1152, 2176, 2944, 3456, 4280, 4470};
 constexpr int kShotEvery = 150;
@@ -82,7 +27,10 @@ constexpr int kLastShot = 36000;  // beyond the end of the music video
 
 std::string ShotList() {
     std::string list = "0,1";
-    for (int t = kShotEvery; t <= kLastShot; t += kShotEvery) list += "," + std::to_string(t);
+    for (int t = kShotEvery; t <= kLastShot; t += kShotEvery) {
+        list += ',';
+        list += std::to_string(t);
+    }
     return list;
 }
 
@@ -138,9 +86,9 @@ protected:
             if (t >= from && fs::exists(ShotFile(first->dir, t))) ticks.push_back(t);
         return ticks;
     }
-    static Picture Shot(int64_t tick) {
-        Picture p;
-        EXPECT_TRUE(ReadPng(ShotFile(first->dir, tick), &p)) << "tick " << tick;
+    static Png Shot(int64_t tick) {
+        Png p;
+        EXPECT_TRUE(p.Load(ShotFile(first->dir, tick))) << "tick " << tick;
         return p;
     }
 
@@ -151,7 +99,7 @@ protected:
     static inline int64_t creditsTick = 0;  // the switch to the text mode
 };
 
-bool Black(const std::array<uint8_t, 3>& c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
+bool Black(const std::vector<int>& c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
 
 TEST_F(MusicVideo, ScenesStartInOrderOnTheFrameAfterTheLastEnds) {
     ASSERT_EQ(firstRun.exitCode, 0) << firstRun.err;
@@ -194,7 +142,7 @@ TEST_F(MusicVideo, TwoRunsShowTheSamePicturesAtTheSameTicks) {
 
 TEST_F(MusicVideo, TitleFadesInFromBlackWithBlackMargins) {
     for (int64_t t : {0, 1}) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         ASSERT_EQ(p.width, 320);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) ASSERT_TRUE(Black(p.Rgb(x, y))) << "tick " << t << " " << x << "," << y;
@@ -204,7 +152,7 @@ TEST_F(MusicVideo, TitleFadesInFromBlackWithBlackMargins) {
     std::vector<int64_t> later = ShotsIn(1, 300);
     ASSERT_GE(later.size(), 3u);
     for (int64_t t : later) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         ASSERT_TRUE(p.indexed);
         int lit = 0;
         for (int y = 0; y < 200; ++y)
@@ -222,7 +170,7 @@ TEST_F(MusicVideo, TunnelAndCloudFrames) {
     std::vector<int64_t> tunnel = ShotsIn(4, 300);
     ASSERT_GE(tunnel.size(), 3u);
     for (int64_t t : tunnel) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         int lit = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
@@ -236,7 +184,7 @@ TEST_F(MusicVideo, TunnelAndCloudFrames) {
     std::vector<int64_t> cloud = ShotsIn(6, 150);
     ASSERT_GE(cloud.size(), 3u);
     for (int64_t t : cloud) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         for (int x = 10; x <= 309; ++x) {
             ASSERT_EQ(p.Index(x, 10), 255) << "tick " << t;
             ASSERT_EQ(p.Index(x, 190), 255) << "tick " << t;
@@ -258,7 +206,7 @@ TEST_F(MusicVideo, LandscapeAndFinaleFrames) {
     ASSERT_GE(land.size(), 3u);
     std::vector<uint8_t> previous;
     for (int64_t t : land) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         int ground = 0;
         for (int y = 110; y <= 170; ++y)
             for (int x = 0; x < 320; ++x) ground += p.Index(x, y) != 0;
@@ -270,15 +218,15 @@ TEST_F(MusicVideo, LandscapeAndFinaleFrames) {
     std::vector<int64_t> finale = ShotsIn(7);
     ASSERT_GE(finale.size(), 2u);
     for (int64_t t : finale) {
-        Picture p = Shot(t);
+        Png p = Shot(t);
         for (int y = 0; y < 200; ++y)
             for (int x : {0, 5, 10, 309, 315, 319}) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t;
     }
 }
 
 TEST_F(MusicVideo, ContactSheetIsWrittenAndNotMostlyBlack) {
-    Picture sheet;
-    ASSERT_TRUE(ReadPng(first->dir / "sheet.png", &sheet));
+    Png sheet;
+    ASSERT_TRUE(sheet.Load(first->dir / "sheet.png"));
     ASSERT_GT(sheet.width, 320);
     ASSERT_GT(sheet.height, 200);
     long lit = 0;

@@ -3,7 +3,6 @@
 // fades out over 254 frames and the program ends with exit code 1 after a
 // line of its own on the text screen.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -15,45 +14,13 @@
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "platform/platform.h"
+#include "support/png_read.h"
 
 using namespace e2e;
 
 namespace {
 
-// An indexed shot: the palette indices and the 8-bit palette.
-struct IndexedShot {
-    std::vector<uint8_t> pixels;
-    std::array<std::array<uint8_t, 3>, 256> palette{};
-};
-
-bool ReadIndexedShot(const fs::path& file, IndexedShot* out) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    const bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
-                    png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200;
-    if (ok) {
-        png_colorp plte = nullptr;
-        int n = 0;
-        png_get_PLTE(png, info, &plte, &n);
-        for (int i = 0; i < n && i < 256; ++i) out->palette[i] = {plte[i].red, plte[i].green, plte[i].blue};
-        out->pixels.assign(64000, 0);
-        std::vector<png_bytep> rows(200);
-        for (int y = 0; y < 200; ++y) rows[y] = out->pixels.data() + 320 * y;
-        png_read_image(png, rows.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return ok;
-}
+using test_support::Png;
 
 fs::path ShotOf(const fs::path& dir, int tick) {
     char name[32];
@@ -74,11 +41,12 @@ std::array<std::array<uint8_t, 3>, 256> FadedPalette(uint16_t brightness) {
     return dac;
 }
 
-// The shot's 8-bit palette read back as the 6-bit DAC values it shows.
-std::array<std::array<uint8_t, 3>, 256> SixBit(const IndexedShot& shot) {
+// The shot's 8-bit palette read back as the 6-bit DAC values it shows;
+// entries the file does not hold read as black.
+std::array<std::array<uint8_t, 3>, 256> SixBit(const Png& shot) {
     std::array<std::array<uint8_t, 3>, 256> dac{};
-    for (int i = 0; i < 256; ++i)
-        for (int k = 0; k < 3; ++k) dac[i][k] = static_cast<uint8_t>(shot.palette[i][k] >> 2);
+    for (size_t i = 0; i < 256 && 3 * i + 2 < shot.palette.size(); ++i)
+        for (size_t k = 0; k < 3; ++k) dac[i][k] = static_cast<uint8_t>(shot.palette[3 * i + k] >> 2);
     return dac;
 }
 
@@ -119,8 +87,9 @@ TEST(ShowZeb, FadesThePictureInAndOutAroundTheKey) {
     } shots[] = {{2, 1}, {128, 127}, {129, 128}, {300, 128}};
     for (const auto& shot : shots) {
         SCOPED_TRACE("tick " + std::to_string(shot.tick));
-        IndexedShot got;
-        ASSERT_TRUE(ReadIndexedShot(ShotOf(s.dir / "shots", shot.tick), &got));
+        Png got;
+        ASSERT_TRUE(got.Load(ShotOf(s.dir / "shots", shot.tick)));
+        ASSERT_TRUE(got.indexed && got.width == 320 && got.height == 200) << "an indexed 320x200 shot";
         EXPECT_EQ(got.pixels, pixels);
         EXPECT_EQ(SixBit(got), FadedPalette(shot.brightness)) << "brightness " << shot.brightness;
     }
