@@ -33,8 +33,9 @@ inline int16_t Add16(int16_t a, int16_t b) {
 inline int16_t Sar8(int16_t a) { return static_cast<int16_t>(a >> 8); }
 
 // (a + 628) mod 628 with the truncating remainder, which maps -628..32139
-// onto 0..627. Angles further out would give a negative remainder, an index
-// outside the tables; they are brought into 0..627 as well.
+// onto 0..627. The sum is formed in int, so angles above 32139 (whose 16-bit
+// sum would wrap negative) give a mod 628, and angles below -628 (whose
+// remainder is negative) are lifted by 628: every angle indexes the tables.
 inline int16_t NormaliseAngle(int16_t a) {
     int r = (a + 628) % 628;
     if (r < 0) r += 628;

@@ -12,8 +12,8 @@ extern int16_t RotCos[629];
 
 void BuildRotTables();
 // Both rotations first bring each angle into 0..627 with (a + 628) mod 628
-// and store it back; angles below -628 or above 32139 (which that remainder
-// would leave negative) are brought into range as well.
+// and store it back; angles below -628 or above 32139 (where the remainder
+// of the 16-bit sum would be negative) are brought into range as well.
 void RotateVertices(O3dObject& object);
 void RotateNormals(O3dObject& object);
 Vec3w GetRotatedVertex(const O3dObject& object, int16_t byteOffset);

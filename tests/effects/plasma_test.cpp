@@ -49,6 +49,7 @@ TEST_F(Plasma, SeedNineGivesTheKnownCornersAndFirstMidpoints) {
         {"right midpoint, clamped to 255", 319, 99, 255},
         {"bottom midpoint", 159, 199, 82},
         {"left midpoint", 0, 99, 65},
+        {"top midpoint of the top-left quarter, ninth draw", 79, 0, 14},  // quarters go depth first
     };
     for (const Pixel& p : pixels) EXPECT_EQ(GetPixel(p.x, p.y, PageA), p.value) << p.what;
     EXPECT_EQ(std::count(PageA, PageA + kPictureBytes, 0), 0);

@@ -103,6 +103,19 @@ TEST_F(O3dFile, LoadRotatesAtAngleZeroAndComputesNormals) {
     }
 }
 
+TEST_F(O3dFile, NormalsComeFromTheVerticesAsRotatedAtLoad) {
+    // The corners (3,0,0), (0,3,0), (0,0,3) lie at 1 once rotated at angle 0,
+    // where the face's unit normal is (16,16,16); taken from the stored
+    // vertices it would be (18,18,18), and from unfilled positions (0,0,0).
+    Load({2, 2, 3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 1, 2});
+    EXPECT_EQ(object_.Rotated[1].y, 1);
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_EQ(object_.Normals[v].x, 29) << "vertex " << v;  // 16 * 1.8 = 28.8
+        EXPECT_EQ(object_.Normals[v].y, 29) << "vertex " << v;
+        EXPECT_EQ(object_.Normals[v].z, 29) << "vertex " << v;
+    }
+}
+
 TEST_F(O3dFile, SingleVertexObject) {
     Load({0, 0, 5, 6, 7});
     EXPECT_EQ(object_.LastVertex, 0);

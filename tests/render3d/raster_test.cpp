@@ -104,21 +104,24 @@ TEST_F(Raster, RowTableRules) {
 }
 
 TEST_F(Raster, SpansWalkTheTextureFromBothEnds) {
-    for (int u = 0; u < 320; ++u) texture_[u] = static_cast<uint8_t>(u + 1);  // row 0: texel u holds u + 1
+    // Row 0: texel u holds u + 1; column 0: texel v holds v + 1.
+    for (int u = 0; u < 320; ++u) texture_[u] = static_cast<uint8_t>(u + 1);
+    for (int v = 0; v < 10; ++v) texture_[v * 320] = static_cast<uint8_t>(v + 1);
     struct Case {
         const char* what;
-        int16_t xl, xr, uL, uR;
-        std::string texels;  // the u of each pixel drawn from xl on, as digits
+        int16_t xl, xr, uL, vL, uR, vR;
+        std::string texels;  // the u (or v) of each pixel drawn from xl on, as digits
     } cases[] = {
-        {"an even step", 10, 14, 0, 4, "01234"},
-        {"shifts round down, the middle keeps the right end", 10, 14, 0, 3, "01123"},
-        {"equal bounds draw two pixels", 10, 10, 5, 7, "57"},
-        {"one pixel apart", 10, 11, 5, 7, "57"},
-        {"a walk backwards through the texture", 20, 23, 9, 6, "9876"},
+        {"an even step", 10, 14, 0, 0, 4, 0, "01234"},
+        {"shifts round down, the middle keeps the right end", 10, 14, 0, 0, 3, 0, "01123"},
+        {"equal bounds draw two pixels", 10, 10, 5, 0, 7, 0, "57"},
+        {"one pixel apart", 10, 11, 5, 0, 7, 0, "57"},
+        {"a walk backwards through the texture", 20, 23, 9, 0, 6, 0, "9876"},
+        {"a walk down a texture column, whole rows apart", 10, 15, 0, 9, 0, 4, "987654"},
     };
     for (const Case& c : cases) {
         std::memset(target_, 0, kPictureBytes);
-        EnvSpan(c.xl, c.xr, 3, c.uL, 0, c.uR, 0, target_, texture_);
+        EnvSpan(c.xl, c.xr, 3, c.uL, c.vL, c.uR, c.vR, target_, texture_);
         std::string got;
         for (int x = c.xl; x < c.xl + static_cast<int>(c.texels.size()); ++x)
             got += static_cast<char>('0' + target_[3 * 320 + x] - 1);

@@ -174,6 +174,23 @@ TEST_F(Renderer, LaterFacesCoverEarlierOnesAndLinesAreNotDrawn) {
         for (int x = 100; x < 130; ++x) ASSERT_EQ(target_[y * 320 + x], 0) << x << "," << y;
 }
 
+TEST_F(Renderer, CornersTakeTheTexelsOfTheirOwnVertexNormals) {
+    // Each corner pixel of triangle 0 shows the texel at its vertex's rotated
+    // normal plus (160, 100), the corner's own texture coordinates.
+    for (int v = 0; v < 200; ++v)
+        for (int u = 0; u < 320; ++u) texture_[v * 320 + u] = static_cast<uint8_t>(1 + (u * 3 + v * 5) % 251);
+    normals_[0] = {40, 0, 0};
+    normals_[1] = {0, 30, 0};
+    normals_[2] = {-20, -10, 0};
+    DrawO3dObject(object_, target_, texture_);
+    for (int vertex = 0; vertex < 3; ++vertex) {
+        const Vec3w& uv = env_[vertex];
+        EXPECT_NE(uv.x - 160, uv.y - 100) << "vertex " << vertex;  // u and v must not be confusable
+        const int x = object_.ScreenX + rotated_[vertex].x, y = object_.ScreenY + rotated_[vertex].y;
+        EXPECT_EQ(target_[y * 320 + x], texture_[uv.y * 320 + uv.x]) << "vertex " << vertex;
+    }
+}
+
 TEST_F(Renderer, RotatesVerticesAndNormalsEveryFrame) {
     normals_[0] = {0, 0, 58};
     object_.AngleZ = -1;
