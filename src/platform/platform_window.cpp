@@ -45,6 +45,7 @@ struct Window {
     bool videoUp = false;
 
     int64_t lastPresent = -1;  // display tick of the last present
+    bool redrawDue = false;    // the window changed size or lost its contents
     int64_t lastShown = -1;    // display tick at which the last frame was shown
     bool keyWaiting = false;
     bool captureWanted = false;
@@ -265,6 +266,7 @@ void Present() {
     UpdateTitle();
 
     w.lastPresent = tick;
+    w.redrawDue = false;
     w.shownGraphics = graphics;
     if (graphics) {
         std::memcpy(w.shownPicture, machine.frameBuffer, sizeof w.shownPicture);
@@ -273,10 +275,11 @@ void Present() {
 }
 
 // An idle present is due once per tick when the display may look
-// different: the text screen (its cursor blinks) or a changed picture.
+// different: the text screen (its cursor blinks), a changed picture, or a
+// window that was resized or uncovered while the picture stood still.
 void PresentIfChanged() {
     if (!w.renderer || DisplayClockTick() <= w.lastPresent) return;
-    const bool changed = !machine.graphics || !w.shownGraphics ||
+    const bool changed = w.redrawDue || !machine.graphics || !w.shownGraphics ||
                          std::memcmp(w.shownPicture, machine.frameBuffer, sizeof w.shownPicture) != 0 ||
                          std::memcmp(w.shownDac, machine.dac, sizeof w.shownDac) != 0 ||
                          machine.lightsVersion.load() != w.titleLights;
@@ -295,7 +298,7 @@ void ToggleFullscreen() {
     if (!w.window) return;
     const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    w.lastPresent = -1;  // show the new size at the next chance
+    w.redrawDue = true;
 }
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
@@ -343,7 +346,7 @@ void Pump() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_EXPOSED:
-                        w.lastPresent = -1;
+                        w.redrawDue = true;
                         break;
                     default:
                         break;
@@ -351,7 +354,7 @@ void Pump() {
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
-                w.lastPresent = -1;
+                w.redrawDue = true;
                 break;
             default:
                 break;
@@ -373,6 +376,7 @@ void WaitPast(int64_t tick) {
 
 bool WindowInit(std::string* error) {
     w.lastPresent = w.lastShown = -1;
+    w.redrawDue = false;
     w.keyWaiting = false;
     w.captureWanted = false;
     w.focused = true;

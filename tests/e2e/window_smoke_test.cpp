@@ -1,6 +1,8 @@
 // The window back-end as a user meets it, on a virtual X server (Xvfb):
-// the window opens at 960x720, shows the demo, and a key ends the run with
-// exit code 0. Without any display the program says so and starts nothing.
+// the window opens at 960x720, shows the demo, keeps its picture through a
+// resize, takes the fullscreen keys for itself, and a key or a quit ends the
+// run with exit code 0. Without any display the program says so and starts
+// nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -111,17 +113,45 @@ struct VirtualDisplay {
     std::string Env() const { return "DISPLAY=" + name; }
 };
 
+// A screen capture as 8-bit RGB.
+struct Capture8 {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Load(const fs::path& file) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    // Whether any pixel of columns x0 to x1 - 1 is not black.
+    bool AnyLight(int x0, int x1) const {
+        for (int y = 0; y < height; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (rgb[(static_cast<size_t>(y) * width + x) * 3 + c] > 16) return true;
+        return false;
+    }
+};
+
 // Whether a PNG holds any pixel that is not black.
 bool AnyLight(const fs::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    for (uint8_t v : rgb)
-        if (v > 16) return true;
-    return false;
+    Capture8 image;
+    return image.Load(file) && image.AnyLight(0, image.width);
+}
+
+// The id of the demo's window, once it has appeared (empty if it does not).
+std::string FindWindow(const std::string& env, pid_t demo) {
+    std::string window;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; window.empty();) {
+        std::this_thread::sleep_for(200ms);
+        const std::string ids = Capture(env + "xdotool search --name t_nebula 2>/dev/null");
+        window = ids.substr(0, ids.find('\n'));
+        if (std::chrono::steady_clock::now() > deadline || WaitFor(demo, 0ms) != -1) break;
+    }
+    return window;
 }
 
 // The sound configuration the build made (or one that lets the sound
@@ -147,13 +177,7 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
 
     const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                              s.dir / "stdout.txt", s.dir / "stderr.txt");
-    std::string window;
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; window.empty();) {
-        std::this_thread::sleep_for(200ms);
-        const std::string ids = Capture(env + "xdotool search --name t_nebula 2>/dev/null");
-        window = ids.substr(0, ids.find('\n'));
-        if (std::chrono::steady_clock::now() > deadline || WaitFor(demo, 0ms) != -1) break;
-    }
+    const std::string window = FindWindow(env, demo);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
     const std::string geometry = Capture(env + "xdotool getwindowgeometry " + window);
     EXPECT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
@@ -164,12 +188,57 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
     Capture(env + "import -window root '" + shot.string() + "' 2>&1");
     EXPECT_TRUE(AnyLight(shot)) << "the screen is all black";
 
+    // The fullscreen keys are no key of the demo's: the music video goes on.
+    Capture(env + "xdotool windowfocus --sync " + window + " key F11 2>&1");
+    Capture(env + "xdotool windowfocus --sync " + window + " key alt+Return 2>&1");
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(WaitFor(demo, 0ms), -1) << "a fullscreen key ended the music video";
+
     Capture(env + "xdotool windowfocus --sync " + window + " key space 2>&1");
     const int code = WaitFor(demo, 30s);
     if (code == -1) Stop(demo);
     EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
     EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("A Zandoviqueltarbrims Release"), std::string::npos)
         << "the credits stay in the terminal";
+}
+
+// The hidden picture stands still until a key; a window resized meanwhile
+// shows it again at the new size, 4:3 between black side bars. A quit (as
+// from the window's close button, here the terminal's SIGTERM) ends the
+// program cleanly with exit code 0.
+TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZero) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool") && Installed("import")) << "xdotool and ImageMagick are needed with Xvfb";
+    Scratch s("window_resize", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+
+    const pid_t demo = Spawn({kProgram, "showzeb"}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
+    std::this_thread::sleep_for(4s);  // the fade-in takes about two seconds
+
+    // 1200x600: the picture is 800x600 with bars of 200 on either side.
+    Capture(env + "xdotool windowmove --sync " + window + " 0 0 windowsize --sync " + window + " 1200 600 2>&1");
+    std::this_thread::sleep_for(1s);
+    const fs::path shot = s.dir / "resized.png";
+    Capture(env + "import -window " + window + " '" + shot.string() + "' 2>&1");
+    Capture8 image;
+    ASSERT_TRUE(image.Load(shot));
+    ASSERT_EQ(image.width, 1200);
+    ASSERT_EQ(image.height, 600);
+    EXPECT_FALSE(image.AnyLight(0, 195)) << "left bar";
+    EXPECT_FALSE(image.AnyLight(1005, 1200)) << "right bar";
+    EXPECT_TRUE(image.AnyLight(205, 995)) << "the picture";
+
+    ::kill(demo, SIGTERM);
+    const int code = WaitFor(demo, 10s);
+    if (code == -1) Stop(demo);
+    EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
 }
 
 TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
