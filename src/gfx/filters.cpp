@@ -55,9 +55,11 @@ void ZoomPage(Page source, Page destination, uint16_t zoom, uint8_t centreX, uin
 
 void BlurPage(Page page) {
     // One forward pass in place over all 65536 offsets, from 1 round to 0:
-    // new p = (new p-1 + p-320 + p+1 + p+320) >> 2, where p-320 already
-    // holds its new value and p+1, p+320 their old ones, except near the end
-    // of the range, where they wrap round to offsets already rewritten.
+    // new p = (new p-1 + p-320 + p+1 + p+320) >> 2. p-320 holds its new
+    // value, except in the first 320 steps, where it wraps to the end of the
+    // tail, not yet rewritten; p+1 and p+320 hold their old values until
+    // they wrap past the end of the range, to offsets already rewritten
+    // (all but offset 0, which the pass rewrites last).
     uint32_t left = page[0];
     auto wrapped = [&](uint32_t p) {
         left = (left + page[(p - 320) & 0xFFFF] + page[(p + 1) & 0xFFFF] + page[(p + 320) & 0xFFFF]) >> 2;
