@@ -56,18 +56,13 @@ void ObjectScenePrepare() {
     EnvTextureB = PageD;
 }
 
-void ObjectSceneDrawFrame() {
-    GetInformation();
-    const uint16_t s = SongRow();
-    const uint16_t position = PlayerInfoPtr->position;
+long double ObjectReveal(uint16_t s) {
+    // The share is kept at the precision of the original's 6-byte real.
+    if (s <= 1251) return ToReal48((static_cast<int32_t>(s) - 1152) / 100.0L);
+    return 1.0L;
+}
 
-    // Object 1 shows a growing share of its faces over the first hundred rows;
-    // the share is kept at the precision of the original's 6-byte real.
-    if (s <= 1251)
-        Reveal = ToReal48((static_cast<int32_t>(s) - 1152) / 100.0L);
-    else
-        Reveal = 1.0L;
-
+void TurnObjects() {
     Object1.AngleX = static_cast<int16_t>(Tick() % 628);
     Object1.AngleY = static_cast<int16_t>(2 * Tick() % 628);
     Object1.AngleZ = static_cast<int16_t>(3 * Tick() % 628);
@@ -77,35 +72,56 @@ void ObjectSceneDrawFrame() {
     Object3.AngleX = static_cast<int16_t>(4 * Tick() % 628);
     Object3.AngleY = static_cast<int16_t>(3 * Tick() % 628);
     Object3.AngleZ = static_cast<int16_t>(Tick() % 628);
+}
 
+void PlaceObject1() {
     Object1.ScreenX = static_cast<int16_t>(SwayX(175, 90, 47));
     Object1.ScreenY = static_cast<int16_t>(Bob(127, 60) + 100);
-    DrawO3dObject(Object1, PageA, PageC);
+}
 
+void PlaceObject2(uint16_t position, uint16_t s) {
+    Object2.ScreenX = static_cast<int16_t>(SwayX(45, 35, 57));
+    int32_t y;
+    if (position == 21)
+        y = Travel(s, 1344, 64) - 100;  // drops in from above the screen
+    else if (position >= 30)
+        y = Bob(97, 30) + Travel(s, 1920, 128) + 100;  // sinks out at the bottom
+    else
+        y = Bob(97, 30) + 100;
+    Object2.ScreenY = static_cast<int16_t>(y);
+}
+
+void PlaceObject3(uint16_t position, uint16_t s) {
+    Object3.ScreenX = static_cast<int16_t>(SwayX(75, 95, 37));
+    int32_t y;
+    if (position == 25)
+        y = Bob(117, 70) + Travel(s, 1600, 64) - 100;
+    else if (position <= 31)
+        y = Bob(117, 70) + 100;
+    else
+        y = Bob(117, 70) + Travel(s, 2048, 128) + 100;
+    Object3.ScreenY = static_cast<int16_t>(y);
+}
+
+void ObjectSceneDrawFrame() {
+    GetInformation();
+    const uint16_t s = SongRow();
+    const uint16_t position = PlayerInfoPtr->position;
+
+    // Object 1 shows a growing share of its faces over the first hundred rows.
+    Reveal = ObjectReveal(s);
+    // Every object turns every frame, drawn or not; each is placed just
+    // before it is drawn.
+    TurnObjects();
+    PlaceObject1();
+    DrawO3dObject(Object1, PageA, PageC);
     if (position >= 21) {
-        Object2.ScreenX = static_cast<int16_t>(SwayX(45, 35, 57));
-        int32_t y;
-        if (position == 21)
-            y = Travel(s, 1344, 64) - 100;  // drops in from above the screen
-        else if (position >= 30)
-            y = Bob(97, 30) + Travel(s, 1920, 128) + 100;  // sinks out at the bottom
-        else
-            y = Bob(97, 30) + 100;
-        Object2.ScreenY = static_cast<int16_t>(y);
+        PlaceObject2(position, s);
         DrawO3dObject(Object2, PageA, PageC);
     }
-
-    RenderMode = 8;
+    RenderMode = 8;  // object 3 takes its faces from the two textures in turn
     if (position >= 25) {
-        Object3.ScreenX = static_cast<int16_t>(SwayX(75, 95, 37));
-        int32_t y;
-        if (position == 25)
-            y = Bob(117, 70) + Travel(s, 1600, 64) - 100;
-        else if (position <= 31)
-            y = Bob(117, 70) + 100;
-        else
-            y = Bob(117, 70) + Travel(s, 2048, 128) + 100;
-        Object3.ScreenY = static_cast<int16_t>(y);
+        PlaceObject3(position, s);
         DrawO3dObject(Object3, PageA, PageC);
     }
     RenderMode = 2;

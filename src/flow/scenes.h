@@ -46,6 +46,14 @@ constexpr uint16_t kObjectSceneEnd = 2176;
 void ObjectScenePrepare();
 void ObjectSceneDrawFrame();
 void ObjectPaletteStep(uint16_t position, uint16_t row);
+// The steps of its frame: the share of object 1's faces shown at song row
+// S, the turn of all three objects, and the place of each on the screen,
+// each reading TickCount afresh.
+long double ObjectReveal(uint16_t songRow);
+void TurnObjects();
+void PlaceObject1();
+void PlaceObject2(uint16_t position, uint16_t songRow);
+void PlaceObject3(uint16_t position, uint16_t songRow);
 
 // Scene 4: the tunnel, drawn from a distance and an angle table in PageC.
 constexpr uint16_t kTunnelSceneEnd = 2944;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "e2e/run_program.h"
+#include "support/png_read.h"
 
 using namespace e2e;
 
@@ -51,7 +52,7 @@ TEST(StartUp, MissingFontExitsWithTheDosErrorNumber) {
 
 TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     Scratch s("key");
-    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 150 --shot-dir .");
+    Result r = RunDemo(s.dir, "--headless --trace trace.jsonl --key-at 100 --shot-at 150,184 --shot-dir .");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Checking sound setup.\nLoading....", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
@@ -79,7 +80,26 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     EXPECT_EQ(Field(exits[0], "code"), 0);
     // The credits fade takes about 85 ticks after the text mode begins.
     EXPECT_GE(Field(exits[0], "tick"), 100 + 85);
-    EXPECT_TRUE(fs::exists(s.dir / "tick-000150.png")) << "a shot of the text screen";
+    // The credit lines come up in text colour 7 at grey (ticks since the
+    // text mode) / 2: level 25 half-way, 42 on the fade's last frame.
+    const struct {
+        const char* shot;
+        int grey;  // 6-bit level
+    } fade[] = {{"tick-000150.png", 25}, {"tick-000184.png", 42}};
+    for (const auto& f : fade) {
+        test_support::Png png;
+        ASSERT_TRUE(png.Load(s.dir / f.shot)) << "a shot of the text screen";
+        const int v = (f.grey << 2) | (f.grey >> 4);
+        int lit = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                const std::vector<int> c = png.Rgb(x, y);
+                if (c == std::vector<int>{0, 0, 0}) continue;
+                ASSERT_EQ(c, (std::vector<int>{v, v, v})) << f.shot << " " << x << "," << y;
+                ++lit;
+            }
+        EXPECT_GT(lit, 1000) << f.shot << ": the two lines are on the screen";
+    }
 }
 
 TEST(StartUp, LightsModeCyclesTheThreeLights) {

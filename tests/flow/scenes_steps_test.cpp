@@ -1,5 +1,5 @@
-// In-process checks of the scenes' palette steps, the title palette and the
-// tunnel's tables and pixel rule.
+// In-process checks of the scenes' palette steps, the title palette, the
+// object scene's poses and the tunnel's tables and pixel rule.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +14,9 @@
 #include "gfx/palette.h"
 #include "platform/platform.h"
 #include "flow/scenes_env.h"
+#include "render3d/o3d.h"
+#include "render3d/renderer.h"
+#include "sound/tick.h"
 
 using namespace nebula;
 
@@ -157,6 +160,68 @@ TEST_F(ScenePalette, TitlePaletteRampsAndBlackDac) {
     EXPECT_EQ(ReadDac(), black);
 }
 
+// Where the object scene puts its objects. At tick 0 every cosine term is
+// at its full amplitude and every sine term 0, which leaves the offsets and
+// the travel of the entries and exits to check.
+TEST(ObjectPoses, EntriesHoldsAndExitsByPositionAndRow) {
+    struct Case {
+        const char* what;
+        int object;
+        uint16_t position, songRow;
+        int32_t tick;
+        int16_t screenY;
+    } cases[] = {
+        {"object 1", 1, 18, 1153, 0, 160},
+        {"object 2 enters above the screen", 2, 21, 1344, 1000, -100},
+        {"object 2 half-way in", 2, 21, 1376, 1000, 0},
+        {"object 2 at the last row of its entry", 2, 21, 1407, 1000, 97},
+        {"object 2 held", 2, 22, 1408, 0, 130},
+        {"object 2 starts its exit", 2, 30, 1920, 0, 130},
+        {"object 2 exit, 12.5 rounds to even", 2, 30, 1928, 0, 142},
+        {"object 2 exit at position 31", 2, 31, 1984, 0, 230},
+        {"object 3 enters", 3, 25, 1600, 0, -30},
+        {"object 3 half-way in", 3, 25, 1632, 0, 70},
+        {"object 3 held from position 26", 3, 26, 1664, 0, 170},
+        {"object 3 held to position 31", 3, 31, 2047, 0, 170},
+        {"object 3 starts its exit", 3, 32, 2048, 0, 170},
+        {"object 3 exit, 12.5 rounds to even", 3, 32, 2056, 0, 182},
+        {"object 3 exit at position 33", 3, 33, 2112, 0, 270},
+    };
+    const int32_t savedTick = TickCount.load();
+    for (const Case& c : cases) {
+        TickCount.store(c.tick);
+        O3dObject* object = c.object == 1 ? &Object1 : c.object == 2 ? &Object2 : &Object3;
+        if (c.object == 1) PlaceObject1();
+        if (c.object == 2) PlaceObject2(c.position, c.songRow);
+        if (c.object == 3) PlaceObject3(c.position, c.songRow);
+        EXPECT_EQ(object->ScreenY, c.screenY) << c.what;
+        if (c.tick == 0) EXPECT_EQ(object->ScreenX, 160) << c.what;
+    }
+
+    TickCount.store(1000);
+    TurnObjects();
+    const std::array<int16_t, 9> angles = {Object1.AngleX, Object1.AngleY, Object1.AngleZ,
+                                           Object2.AngleX, Object2.AngleY, Object2.AngleZ,
+                                           Object3.AngleX, Object3.AngleY, Object3.AngleZ};
+    // T, 2T, 3T, 4T mod 628 = 372, 116, 488, 232.
+    EXPECT_EQ(angles, (std::array<int16_t, 9>{372, 116, 488, 372, 116, 372, 232, 488, 372}));
+    TickCount.store(savedTick);
+}
+
+TEST(ObjectPoses, RevealGrowsOverTheFirstHundredRows) {
+    EXPECT_EQ(ObjectReveal(1152), 0.0L);
+    EXPECT_EQ(ObjectReveal(1202), 0.5L);
+    EXPECT_EQ(ObjectReveal(1252), 1.0L);
+    EXPECT_EQ(ObjectReveal(2000), 1.0L);
+    // Shares that are not exact are held to the precision of a 6-byte real.
+    for (uint16_t s : {1153, 1251}) {
+        const long double share = ObjectReveal(s);
+        EXPECT_NEAR(share, (s - 1152) / 100.0L, 1e-11L) << s;
+        EXPECT_EQ(share, ToReal48(share)) << s;
+        EXPECT_NE(share, (s - 1152) / 100.0L) << s << ": not the extended quotient";
+    }
+}
+
 // The tunnel's tables, the quarter they cover and the far-end rule.
 class TunnelTables : public ::testing::Test {
 protected:
@@ -196,6 +261,16 @@ TEST_F(TunnelTables, CornerValuesAndRanges) {
             ASSERT_EQ(Distance(x, y), 0) << x << "," << y;
             ASSERT_EQ(Angle(x, y), 0) << x << "," << y;
         }
+}
+
+// A little under three quarters of a sine period of amplitude 27 about 27.
+TEST_F(TunnelTables, TunnelWaveRisesToItsCrestAndFallsToZero) {
+    const struct {
+        int from, to;
+        int value;
+    } runs[] = {{0, 0, 27}, {76, 76, 53}, {77, 98, 54}, {99, 99, 53}, {175, 175, 27}, {251, 251, 1}, {252, 255, 0}};
+    for (const auto& r : runs)
+        for (int i = r.from; i <= r.to; ++i) EXPECT_EQ(TunnelWave[i], r.value) << "entry " << i;
 }
 
 TEST_F(TunnelTables, QuadrantPixelRule) {
