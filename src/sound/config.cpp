@@ -20,10 +20,10 @@ static constexpr int kConfigBytes = kConfigWords * 2;
 std::string FindFileAnyCase(const std::string& dir, const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path base = dir.empty() ? fs::path(".") : fs::path(dir);
+    // Several spellings may exist; take the first in name order, whatever
+    // spelling is asked for, so that every spelling of a name means one file
+    // (the start-up tests "midas.cfg" and the kit reads "MIDAS.CFG").
     std::error_code ec;
-    if (fs::exists(base / name, ec)) return (base / name).string();
-    // Several spellings may exist; take the first in name order so the
-    // choice does not depend on the order the folder lists them in.
     std::string best;
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();

@@ -74,8 +74,9 @@ OutputFormat DecodeOutputMode(int16_t outputMode);
 // a short file; WriteConfigFile returns false on a write failure.
 bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* error);
 bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::string* error);
-// The existing file in `dir` whose name equals `name` ignoring letter case,
-// or `name` itself when there is none.
+// The existing file in `dir` whose name equals `name` ignoring letter case
+// (the first in name order when there are several, for any spelling of
+// `name`), or `name` itself when there is none.
 std::string FindFileAnyCase(const std::string& dir, const std::string& name);
 
 // For the setup program: whether the machine's sound output opens, and a

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,11 @@ TEST(SoundConfig, FindsTheFileWhateverItsLetterCase) {
     WriteBytes(dir.path / "midas.cfg", std::vector<uint8_t>(14, 0));
     EXPECT_EQ(fs::path(FindFileAnyCase(d, "MIDAS.CFG")).filename(), "midas.cfg");
     EXPECT_EQ(fs::path(FindFileAnyCase(d, "Midas.Cfg")).filename(), "midas.cfg");
-    // The exact spelling wins when it exists too.
+    // With two spellings on disk, every spelling asked for names the same
+    // one, the first in name order: the existence test and the read agree.
     WriteBytes(dir.path / "MIDAS.CFG", std::vector<uint8_t>(14, 0));
-    EXPECT_EQ(fs::path(FindFileAnyCase(d, "MIDAS.CFG")).filename(), "MIDAS.CFG");
-    EXPECT_EQ(fs::path(FindFileAnyCase(d, "midas.cfg")).filename(), "midas.cfg");
+    for (const char* asked : {"MIDAS.CFG", "midas.cfg", "Midas.Cfg"})
+        EXPECT_EQ(fs::path(FindFileAnyCase(d, asked)).filename(), "MIDAS.CFG") << asked;
 }
 
 TEST(SoundConfig, OutputModeBits) {
