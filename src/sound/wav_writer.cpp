@@ -20,7 +20,9 @@ static void Put32(uint8_t* p, uint32_t v) {
 
 static void MakeHeader(const WavWriter& w, uint8_t h[44]) {
     // A RIFF size is 32 bits; a longer recording keeps its first 4 GB valid.
-    const uint32_t data = w.dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(w.dataBytes);
+    // The cap is even, so that the padded RIFF size still fits in 32 bits.
+    constexpr uint32_t kMaxData = 0xFFFFFFFEu - 36;
+    const uint32_t data = w.dataBytes > kMaxData ? kMaxData : static_cast<uint32_t>(w.dataBytes);
     const uint32_t block = static_cast<uint32_t>(w.channels * w.bits / 8);
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, 36 + data + (data & 1));  // an odd data chunk is padded by one byte

@@ -1,0 +1,76 @@
+// The WAV recording: its header, the pad byte of an odd data chunk, and the
+// 32-bit size fields of a recording too long for them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sound/wav_writer.h"
+
+namespace fs = std::filesystem;
+using namespace nebula;
+
+namespace {
+
+struct WavFile {
+    fs::path path = fs::temp_directory_path() / ("t_nebula_wav_" + std::to_string(::getpid()) + ".wav");
+    ~WavFile() { fs::remove(path); }
+    std::vector<uint8_t> bytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+}  // namespace
+
+TEST(WavWriter, HeaderDescribesTheDataAndAnOddChunkIsPadded) {
+    WavFile file;
+    WavWriter w;
+    std::string error;
+    ASSERT_TRUE(WavOpen(w, file.path.string(), 11025, 1, 8, &error)) << error;
+    const uint8_t samples[3] = {0x80, 0x90, 0x70};
+    WavWrite(w, samples, sizeof samples);
+    ASSERT_TRUE(WavClose(w, &error)) << error;
+
+    const std::vector<uint8_t> b = file.bytes();
+    ASSERT_EQ(b.size(), 44u + 3 + 1);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(b, 4), 36u + 3 + 1);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le16(b, 20), 1);      // PCM
+    EXPECT_EQ(Le16(b, 22), 1);      // mono
+    EXPECT_EQ(Le32(b, 24), 11025u);
+    EXPECT_EQ(Le32(b, 28), 11025u); // bytes per second
+    EXPECT_EQ(Le16(b, 32), 1);      // block
+    EXPECT_EQ(Le16(b, 34), 8);
+    EXPECT_EQ(Le32(b, 40), 3u);
+    EXPECT_EQ(b[44 + 2], 0x70);
+    EXPECT_EQ(b[44 + 3], 0) << "pad byte";
+}
+
+TEST(WavWriter, ARecordingPastFourGigabytesKeepsItsSizesInThirtyTwoBits) {
+    // The sizes are capped; the RIFF size, data plus header plus pad, must
+    // not wrap round to a small number.
+    for (uint64_t recorded : {0xFFFFFFFFull - 37, 0xFFFFFFFFull - 36, 0x100000001ull, 5000000000ull}) {
+        WavFile file;
+        WavWriter w;
+        std::string error;
+        ASSERT_TRUE(WavOpen(w, file.path.string(), 44100, 2, 16, &error)) << error;
+        w.dataBytes = recorded;  // as if that much had been written
+        WavClose(w, &error);
+        const std::vector<uint8_t> b = file.bytes();
+        ASSERT_GE(b.size(), 44u);
+        const uint32_t riff = Le32(b, 4), data = Le32(b, 40);
+        EXPECT_GE(riff, 0xFFFFFFF0u) << recorded;
+        EXPECT_EQ(riff, 36 + data + (data & 1)) << recorded;
+    }
+}
