@@ -42,8 +42,9 @@ void Ring(int16_t cx, int16_t cy, int16_t r, uint16_t colour, Page page) {
     }
 }
 
-// A filled box whose top and left edges take `light` and bottom and right
-// edges `dark`: both top corners end up `light`, both bottom ones `dark`.
+// A filled box whose top and left edges take `topLeft` and bottom and right
+// edges `bottomRight`: both top corners end up `topLeft`, both bottom ones
+// `bottomRight`.
 static void BevelBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t fill, uint8_t topLeft,
                      uint8_t bottomRight, Page page) {
     Bar(x1, y1, x2, y2, fill, page);
