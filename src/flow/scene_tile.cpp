@@ -38,6 +38,16 @@ void TilePulsePaletteStep(uint16_t s, uint16_t pulseBar) {
     if (s > 640) FadePalette(255, 127, static_cast<uint16_t>((pulseBar - 32) * 4 + 127), 0);
 }
 
+// A loud beat reverses the spin with a new speed of 1 to 6 per frame, at
+// most once per song row.
+void TileSpinOnBeat(uint16_t s) {
+    if (PulseBar > 60 && s > LastFlipRow) {
+        SpinDirection = -SpinDirection;
+        LastFlipRow = s;
+        SpinSpeed = SpinDirection * (Random(6) + 1);
+    }
+}
+
 void TileScenePrepare() {
     SetDac(0, 63, 63, 63);
     ClearPage(Vga);
@@ -68,12 +78,7 @@ void TileSceneDrawFrame() {
         ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
         CopyPage(PageA, PageB);
         TilePulsePaletteStep(s, PulseBar);
-        // A loud beat reverses the spin, at most once per row.
-        if (PulseBar > 60 && s > LastFlipRow) {
-            SpinDirection = -SpinDirection;
-            LastFlipRow = s;
-            SpinSpeed = SpinDirection * (Random(6) + 1);
-        }
+        TileSpinOnBeat(s);
     }
 
     SpinAngle += SpinSpeed;

@@ -40,6 +40,7 @@ void TileScenePrepare();
 void TileSceneDrawFrame();
 void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
 void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
+void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after PulseBar is read
 
 // Scene 3: the three textured objects with trails.
 constexpr uint16_t kObjectSceneEnd = 2176;

@@ -1,5 +1,6 @@
 // In-process checks of the scenes' palette steps, the title palette, the
-// object scene's poses and the tunnel's tables and pixel rule.
+// tile scene's spin reversals, the object scene's poses and the tunnel's
+// tables and pixel rule.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "flow/startup.h"
 #include "gfx/page.h"
 #include "gfx/palette.h"
+#include "gfx/random.h"
 #include "platform/platform.h"
 #include "flow/scenes_env.h"
 #include "render3d/o3d.h"
@@ -158,6 +160,56 @@ TEST_F(ScenePalette, TitlePaletteRampsAndBlackDac) {
     }
     Dac black{};
     EXPECT_EQ(ReadDac(), black);
+}
+
+// Loud beats (a bar above 60) reverse the tile scene's spin, at most once
+// per song row, each reversal drawing its new speed from one Random(6).
+TEST(TileSpin, LoudBeatsReverseOncePerRow) {
+    struct Beat {
+        uint16_t row, bar;
+        int32_t direction;  // afterwards
+        bool reversed;
+    };
+    struct Case {
+        const char* what;
+        int32_t lastFlipRow;
+        std::vector<Beat> beats;
+    } cases[] = {
+        {"two beats in one row reverse once", 0, {{700, 64, -1, true}, {700, 64, -1, false}}},
+        {"a beat in each of two rows reverses twice", 0, {{700, 64, -1, true}, {701, 61, 1, true}}},
+        {"a bar of 60 is not loud", 0, {{700, 60, 1, false}, {700, 61, -1, true}}},
+        {"a row at or below the last flip waits", 800, {{700, 64, 1, false}, {800, 64, 1, false},
+                                                         {801, 64, -1, true}}},
+    };
+    const uint32_t savedState = RandomState;
+    const int32_t savedFlip = LastFlipRow;
+    for (const Case& c : cases) {
+        SpinDirection = 1;
+        SpinSpeed = 4;
+        LastFlipRow = c.lastFlipRow;
+        RandomState = 77;
+        for (const Beat& b : c.beats) {
+            const uint32_t before = RandomState;
+            const int32_t speedBefore = SpinSpeed;
+            PulseBar = b.bar;
+            TileSpinOnBeat(b.row);
+            EXPECT_EQ(SpinDirection, b.direction) << c.what << ", row " << b.row;
+            if (b.reversed) {
+                const uint32_t after = RandomState;
+                RandomState = before;
+                const int32_t speed = Random(6) + 1;
+                EXPECT_EQ(RandomState, after) << c.what << ": one draw per reversal";
+                EXPECT_EQ(SpinSpeed, b.direction * speed) << c.what << ", row " << b.row;
+                EXPECT_EQ(LastFlipRow, b.row) << c.what;
+            } else {
+                EXPECT_EQ(RandomState, before) << c.what << ": no draw without a reversal";
+                EXPECT_EQ(SpinSpeed, speedBefore) << c.what;
+            }
+        }
+    }
+    RandomState = savedState;
+    LastFlipRow = savedFlip;
+    PulseBar = 0;
 }
 
 // Where the object scene puts its objects. At tick 0 every cosine term is
