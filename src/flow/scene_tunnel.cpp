@@ -64,8 +64,9 @@ void DrawTunnelQuadrant(int32_t tick, Page tables, Page texture, Page target) {
     }
 }
 
-// Fade in over 127 rows from the scene's first row; the difference is taken
-// signed so that a song that has looped back still counts as "near".
+// Fade in over 127 rows from the scene's first row. The difference is
+// signed: a song that has looped back below StartRow passes the test too,
+// and its negative difference reaches the fade as a wrapped 16-bit value.
 void TunnelFadeInStep(uint16_t s, uint16_t startRow) {
     const int32_t since = static_cast<int32_t>(s) - static_cast<int32_t>(startRow);
     if (since < 127) FadePalette(255, 127, static_cast<uint16_t>(since), 0);
