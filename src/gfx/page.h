@@ -25,9 +25,6 @@ extern Page PageC;
 extern Page PageD;      // made by the start-up of the music video
 extern uint8_t* LineBuffer;  // 320 bytes, one scratch row for the span filler
 
-// Byte at a wrapped offset.
-inline uint8_t& PageAt(Page page, uint32_t offset) { return page[offset & 0xFFFF]; }
-
 // Allocation of a page (65536 bytes, tail zeroed); out of memory exits 203.
 Page AllocPage();
 void FreePage(Page& page);
