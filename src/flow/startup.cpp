@@ -38,8 +38,9 @@ void BuildTunnelWave() {
     }
 }
 
-// The sound configuration must exist and be writable: a read-only file
-// counts as missing, as it did for the original setup check.
+// The sound configuration must exist and open for reading and writing; a
+// read-only file counts as missing. Its contents are read later, by the
+// sound system. Any letter case of the name will do.
 static bool SoundSetupPresent() {
     std::string path = FindFileAnyCase(".", "midas.cfg");
     std::FILE* f = std::fopen(path.c_str(), "r+b");
