@@ -23,9 +23,10 @@ void ShowCapsLock() { PlatformSetLights(kCapsLockFlag); }
 void ShowScrollLock() { PlatformSetLights(kScrollLockFlag); }
 
 void FrameHook() {
-    const int32_t count = TickCount.fetch_add(1) + 1;
+    // The new count, taken unsigned: past INT32_MAX it wraps like the counter.
+    const uint32_t count = static_cast<uint32_t>(TickCount.fetch_add(1)) + 1u;
     if (LightsOn == 0) return;
-    switch ((static_cast<uint32_t>(count) >> 2) % 5) {
+    switch ((count >> 2) % 5) {
         case 0: ShowNumLock(); break;
         case 1: case 3: ShowCapsLock(); break;
         default: ShowScrollLock(); break;
