@@ -118,8 +118,11 @@ void OpenWindow() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) --scale;
+    // On a high-density screen the picture is drawn at the screen's own
+    // resolution: Present works in the renderer's pixels, the mouse in
+    // window units.
     w.window = SDL_CreateWindow("t_nebula", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) FailOpen(SDL_GetError());
     SDL_SetWindowMinimumSize(w.window, 320, 240);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -189,14 +192,11 @@ void DrawLights(int ow, int oh, const SDL_Rect& area) {
     if (!machine.lightsShown.load()) return;
     constexpr int kLamp = 8, kSpace = 6;
     constexpr int kRow = 3 * kLamp + 4 * kSpace;
-    int x, y;
-    if (oh - (area.y + area.h) >= kLamp + 2 * kSpace) {
-        x = ow - kRow + kSpace, y = oh - kLamp - kSpace;
-    } else if (ow - (area.x + area.w) >= kRow) {
-        x = ow - kRow + kSpace, y = oh - kLamp - kSpace;
-    } else {
-        return;
-    }
+    // Room in the bar below the picture or in the bar to its right.
+    const bool roomBelow = oh - (area.y + area.h) >= kLamp + 2 * kSpace;
+    const bool roomRight = ow - (area.x + area.w) >= kRow;
+    if (!roomBelow && !roomRight) return;
+    const int x = ow - kRow + kSpace, y = oh - kLamp - kSpace;
     const uint8_t flags = machine.lights.load();
     const uint8_t bits[3] = {0x20, 0x40, 0x10};
     for (int i = 0; i < 3; ++i) {
