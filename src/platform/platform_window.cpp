@@ -415,7 +415,9 @@ void WindowFrameShown() {
     Pump();
     if (!machine.options.uncapped) WaitPast(w.lastPresent);
     if (DisplayClockTick() > w.lastPresent) Present();
-    w.lastShown = DisplayClockTick();
+    // The tick the present began in (a present may end in the next one);
+    // an uncapped frame that came too soon is dropped in the same tick.
+    w.lastShown = w.lastPresent;
 }
 
 void WindowWaitRetrace() {
