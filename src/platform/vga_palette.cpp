@@ -32,14 +32,6 @@ void EgaColour(int bits, uint8_t rgb[3]) {
     rgb[2] = static_cast<uint8_t>((bits & 1 ? kTwoThirds : 0) + (bits & 8 ? kOneThird : 0));
 }
 
-// The 16 text/EGA colours as the attribute controller maps them onto the
-// 64-colour set: 0-5 and 7 direct, 6 is brown (20), 8-15 the bright ones.
-int EgaRegister(int colour) {
-    if (colour == 6) return 20;
-    if (colour >= 8) return colour + 48;
-    return colour;
-}
-
 // Five levels from lo to hi in quarter steps, halves rounded down.
 void Levels(int lo, int hi, int level[5]) {
     for (int k = 0; k < 5; ++k) level[k] = lo + ((hi - lo) * k * 2 + 3) / 8;
@@ -76,7 +68,9 @@ void HueRow(int lo, int hi, uint8_t (*out)[3]) {
 
 void DefaultGraphicsDac(uint8_t dac[256][3]) {
     std::memset(dac, 0, 256 * 3);
-    for (int c = 0; c < 16; ++c) EgaColour(EgaRegister(c), dac[c]);
+    // Entries 0-15 hold the 16 text colours, each the EGA colour that text
+    // mode shows for it (6 is brown, 8-15 the bright ones).
+    for (int c = 0; c < 16; ++c) EgaColour(TextColourDacRegister(c), dac[c]);
 
     static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     for (int i = 0; i < 16; ++i) dac[16 + i][0] = dac[16 + i][1] = dac[16 + i][2] = grey[i];
