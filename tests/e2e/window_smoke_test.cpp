@@ -69,6 +69,15 @@ void Stop(pid_t pid) {
     }
 }
 
+// Stops a spawned program that a failed assertion left running (one whose
+// exit has been collected is no child any more, and is left alone).
+struct Running {
+    pid_t pid;
+    ~Running() {
+        if (::waitpid(pid, nullptr, WNOHANG) == 0) Stop(pid);
+    }
+};
+
 // Standard output of a shell command.
 std::string Capture(const std::string& command) {
     std::string text;
@@ -177,6 +186,7 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
 
     const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                              s.dir / "stdout.txt", s.dir / "stderr.txt");
+    Running running{demo};
     const std::string window = FindWindow(env, demo);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
     const std::string geometry = Capture(env + "xdotool getwindowgeometry " + window);
@@ -196,7 +206,6 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
 
     Capture(env + "xdotool windowfocus --sync " + window + " key space 2>&1");
     const int code = WaitFor(demo, 30s);
-    if (code == -1) Stop(demo);
     EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
     EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("A Zandoviqueltarbrims Release"), std::string::npos)
         << "the credits stay in the terminal";
@@ -218,6 +227,7 @@ TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZe
     const pid_t demo = Spawn({kProgram, "showzeb"}, s.dir,
                              {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                              s.dir / "stdout.txt", s.dir / "stderr.txt");
+    Running running{demo};
     const std::string window = FindWindow(env, demo);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
     std::this_thread::sleep_for(4s);  // the fade-in takes about two seconds
@@ -237,7 +247,6 @@ TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZe
 
     ::kill(demo, SIGTERM);
     const int code = WaitFor(demo, 10s);
-    if (code == -1) Stop(demo);
     EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
 }
 
