@@ -112,7 +112,7 @@ bool ContactSheetWrite(const std::string& file, std::string* error);
 
 bool WindowInit(std::string* error);
 void WindowShutdown();
-void WindowOpenForMode();  // opens the window if needed, shows the new mode
+void WindowOpenForMode();  // shows the new mode, opening the window for the first graphics mode
 void WindowFrameShown();
 void WindowWaitRetrace();
 void WindowIdle();

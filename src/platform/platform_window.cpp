@@ -406,7 +406,12 @@ void WindowShutdown() {
 }
 
 void WindowOpenForMode() {
-    if (!w.window) OpenWindow();
+    // Until the first graphics mode the text screen is the terminal: an
+    // error reported in text mode before it opens no window just to close it.
+    if (!w.window) {
+        if (!machine.graphics) return;
+        OpenWindow();
+    }
     Present();
     Pump();
 }

@@ -1,8 +1,8 @@
 // The window back-end as a user meets it, on a virtual X server (Xvfb):
 // the window opens at 960x720, shows the demo, keeps its picture through a
 // resize, takes the fullscreen keys for itself, and a key or a quit ends the
-// run with exit code 0. Without any display the program says so and starts
-// nothing.
+// run with exit code 0. An error before the graphics mode stays on the
+// terminal; without any display the program says so and starts nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,6 +249,30 @@ TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZe
     ::kill(demo, SIGTERM);
     const int code = WaitFor(demo, 10s);
     EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
+}
+
+// Before the graphics mode the text screen is the terminal: a sound error
+// reported there (a short MIDAS.CFG) opens no window on the display.
+TEST(WindowSmoke, AnErrorBeforeTheGraphicsModeOpensNoWindow) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!Installed("xev")) GTEST_SKIP() << "xev is not installed";
+    Scratch s("window_early_error", /*withConfig=*/false);
+    std::ofstream(s.dir / "MIDAS.CFG", std::ios::binary) << "abc";
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    // xev lists every window made on the display.
+    const pid_t watcher = Spawn({"xev", "-root", "-event", "substructure"}, s.dir, {x.Env()}, s.dir / "xev.txt",
+                                s.dir / "xev.err");
+    Running watching{watcher};
+    std::this_thread::sleep_for(1s);
+
+    const pid_t demo = Spawn({kProgram}, s.dir, {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    Running running{demo};
+    EXPECT_EQ(WaitFor(demo, 30s), 0);
+    EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("MIDAS Error: Unexpected end of file"), std::string::npos);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(ReadAll(s.dir / "xev.txt").find("CreateNotify"), std::string::npos) << "a window was made";
 }
 
 TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
