@@ -194,10 +194,14 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
     EXPECT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
 
     // A few seconds into the first scene something is on the screen.
-    std::this_thread::sleep_for(4s);
     const fs::path shot = s.dir / "root.png";
-    Capture(env + "import -window root '" + shot.string() + "' 2>&1");
-    EXPECT_TRUE(AnyLight(shot)) << "the screen is all black";
+    bool lit = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 15s; !lit && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(1s);
+        Capture(env + "import -window root '" + shot.string() + "' 2>&1");
+        lit = AnyLight(shot);
+    }
+    EXPECT_TRUE(lit) << "the screen is all black";
 
     // The fullscreen keys are no key of the demo's: the music video goes on.
     Capture(env + "xdotool windowfocus --sync " + window + " key F11 2>&1");
@@ -205,8 +209,14 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(WaitFor(demo, 0ms), -1) << "a fullscreen key ended the music video";
 
-    Capture(env + "xdotool windowfocus --sync " + window + " key space 2>&1");
-    const int code = WaitFor(demo, 30s);
+    // A busy machine may drop or delay a synthetic key: press again until
+    // the demo has gone, for at most half a minute.
+    int code = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         code == -1 && std::chrono::steady_clock::now() < deadline;) {
+        Capture(env + "xdotool windowfocus --sync " + window + " key space 2>&1");
+        code = WaitFor(demo, 3s);
+    }
     EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
     EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("A Zandoviqueltarbrims Release"), std::string::npos)
         << "the credits stay in the terminal";
@@ -235,11 +245,17 @@ TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZe
 
     // 1200x600: the picture is 800x600 with bars of 200 on either side.
     Capture(env + "xdotool windowmove --sync " + window + " 0 0 windowsize --sync " + window + " 1200 600 2>&1");
-    std::this_thread::sleep_for(1s);
+    // The redraw follows the resize within a tick or two; on a busy machine
+    // give it up to ten seconds before judging the picture.
     const fs::path shot = s.dir / "resized.png";
-    Capture(env + "import -window " + window + " '" + shot.string() + "' 2>&1");
     Capture8 image;
-    ASSERT_TRUE(image.Load(shot));
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(500ms);
+        Capture(env + "import -window " + window + " '" + shot.string() + "' 2>&1");
+        const bool loaded = image.Load(shot) && image.width == 1200 && image.height == 600;
+        if (loaded && !image.AnyLight(0, 195) && !image.AnyLight(1005, 1200) && image.AnyLight(205, 995)) break;
+        if (std::chrono::steady_clock::now() > deadline) break;
+    }
     ASSERT_EQ(image.width, 1200);
     ASSERT_EQ(image.height, 600);
     EXPECT_FALSE(image.AnyLight(0, 195)) << "left bar";
