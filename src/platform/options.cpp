@@ -39,12 +39,12 @@ bool ParseTickList(const std::string& text, std::vector<int64_t>* ticks) {
 
 enum class Kind { Flag, Text, Tick, TickList };
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     Kind kind;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--help", Kind::Flag},          {"--headless", Kind::Flag},      {"--uncapped", Kind::Flag},
     {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
@@ -70,9 +70,9 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
 }
 
 // The value's check: empty when it is good.
-std::string CheckValue(const OptionSpec& spec, const std::string& value) {
-    const std::string name = spec.name;
-    switch (spec.kind) {
+std::string CheckValue(const KnownOption& option, const std::string& value) {
+    const std::string name = option.name;
+    switch (option.kind) {
         case Kind::Flag:
             return "";
         case Kind::Text:
@@ -102,15 +102,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         const size_t eq = word.find('=');
         const std::string name = word.substr(0, eq);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions)
-            if (name == s.name) spec = &s;
-        if (!spec) {
+        const KnownOption* option = nullptr;
+        for (const KnownOption& s : kOptions)
+            if (name == s.name) option = &s;
+        if (!option) {
             cl.error = "unknown option " + name;
             break;
         }
         std::string value;
-        if (spec->kind == Kind::Flag) {
+        if (option->kind == Kind::Flag) {
             if (eq != std::string::npos) cl.error = name + " takes no value";
         } else if (eq != std::string::npos) {
             value = word.substr(eq + 1);
@@ -119,7 +119,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else {
             cl.error = name + " needs a value";
         }
-        if (cl.error.empty()) cl.error = CheckValue(*spec, value);
+        if (cl.error.empty()) cl.error = CheckValue(*option, value);
         if (cl.error.empty()) Apply(cl, name, value);
     }
     if (!cl.error.empty() || cl.help) return cl;
