@@ -26,6 +26,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/icon.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -112,6 +113,16 @@ void DestroyScaled() {
     PlatformExit(1);
 }
 
+void SetIcon() {
+    constexpr int kIconSize = 64;
+    std::vector<uint8_t> rgba = DrawIcon(kIconSize);
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                                               SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(w.window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 void OpenWindow() {
     // 3x, or the largest whole scale that fits a smaller screen.
     int scale = kOpenScale;
@@ -125,6 +136,7 @@ void OpenWindow() {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) FailOpen(SDL_GetError());
     SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SetIcon();
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) FailOpen(SDL_GetError());

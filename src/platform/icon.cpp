@@ -1,0 +1,102 @@
+// icon.cpp -- the program's icon, drawn in code.
+//
+// Each pixel is the average of 4x4 samples, so the rounded corners and the
+// letter's edges come out smooth at any size. A sample inside the square
+// takes its colour from a plasma of four sine waves read through the four
+// 64-step ramps of the plasma scene (black to blue, blue to white, white to
+// red, red to black), darkened towards the rim; the letter is the 8x8
+// machine font's "T", enlarged with sharp pixels, white with a dark outline and shadow.
+#include "platform/icon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/platform.h"
+
+namespace nebula {
+
+namespace {
+
+struct Colour {
+    double r, g, b, a;
+};
+
+// Step 0..255 of the four ramps, as 0..1 values.
+Colour Ramp(int step) {
+    const int k = (step >> 6) & 3;
+    const double i = (step & 63) / 63.0;
+    switch (k) {
+        case 0: return {0, 0, i, 1};
+        case 1: return {i, i, 1, 1};
+        case 2: return {1, 1 - i, 1 - i, 1};
+        default: return {1 - i, 0, 0, 1};
+    }
+}
+
+// Whether (u, v), 0..1 across the icon, lies inside the rounded square.
+bool InSquare(double u, double v) {
+    constexpr double kMargin = 0.04, kRadius = 0.2;
+    const double lo = kMargin + kRadius, hi = 1 - kMargin - kRadius;
+    const double dx = u < lo ? lo - u : (u > hi ? u - hi : 0);
+    const double dy = v < lo ? lo - v : (v > hi ? v - hi : 0);
+    if (u < kMargin || u > 1 - kMargin || v < kMargin || v > 1 - kMargin) return false;
+    return dx * dx + dy * dy <= kRadius * kRadius;
+}
+
+// Whether (u, v) falls on a set pixel of the letter, shifted by (du, dv):
+// the glyph's 8x8 cell covers the middle 64 % of the icon.
+bool OnLetter(double u, double v, double du, double dv) {
+    constexpr double kCell = 0.64, kLeft = (1 - kCell) / 2, kTop = (1 - kCell) / 2 + 0.04;
+    const double gx = (u - du - kLeft) / kCell * 8, gy = (v - dv - kTop) / kCell * 8;
+    if (gx < 0 || gy < 0 || gx >= 8 || gy >= 8) return false;
+    return (RomFont8x8['T'][static_cast<int>(gy)] >> (7 - static_cast<int>(gx))) & 1;
+}
+
+Colour Sample(double u, double v) {
+    if (!InSquare(u, v)) return {0, 0, 0, 0};
+    if (OnLetter(u, v, 0, 0)) return {1, 1, 1, 1};
+    // A dark outline all round and a shadow down and to the right.
+    constexpr double kEdge = 0.02, kShadow = 0.045;
+    for (double du : {-kEdge, 0.0, kEdge})
+        for (double dv : {-kEdge, 0.0, kEdge})
+            if (OnLetter(u, v, du, dv)) return {0.02, 0.01, 0.06, 1};
+    if (OnLetter(u, v, kShadow, kShadow)) return {0.02, 0.01, 0.06, 1};
+    const double x = u * 6.2832, y = v * 6.2832;
+    const double p = std::sin(x * 1.3 + 0.4) + std::sin(y * 1.7 - 1.1) + std::sin((x + y) * 0.9 + 2.0) +
+                     std::sin(std::hypot(x - 3.8, y - 2.4) * 1.6);
+    // The darker half of the ramps: from white through red, black and blue
+    // back towards white, so that the white letter stands out.
+    const int step = static_cast<int>((p + 4) / 8 * 150 + 180) & 255;
+    Colour c = Ramp(step);
+    const double rim = std::hypot(u - 0.5, v - 0.5) / 0.71;  // 0 at the middle, 1 at the corners
+    const double light = 1 - 0.55 * rim * rim;
+    c.r *= light, c.g *= light, c.b *= light;
+    return c;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DrawIcon(int size) {
+    if (size < 8) return {};
+    constexpr int kSamples = 4;
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Premultiplied sums, so transparent samples add no colour.
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const Colour c = Sample((x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size);
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            uint8_t* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            const auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            out[0] = a > 0 ? byte(r / a) : 0;
+            out[1] = a > 0 ? byte(g / a) : 0;
+            out[2] = a > 0 ? byte(b / a) : 0;
+            out[3] = byte(a / (kSamples * kSamples));
+        }
+    return rgba;
+}
+
+}  // namespace nebula

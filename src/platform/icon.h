@@ -1,0 +1,18 @@
+// icon.h -- the program's icon, drawn in code.
+//
+// A rounded square of the plasma scene's four colour ramps (black, blue,
+// white, red) with the machine font's "T" standing on it. The window sets
+// it as its icon; the desktop entry installs a PNG drawn by the same code.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nebula {
+
+// The icon as `size` x `size` RGBA pixels (8 bits each, straight alpha),
+// rows top to bottom; outside the rounded square it is transparent.
+// Sizes below 8 give an empty picture.
+std::vector<uint8_t> DrawIcon(int size);
+
+}  // namespace nebula
