@@ -82,19 +82,19 @@ void BM_DrawVoxelLandscape(benchmark::State& state) {
 
 void BM_CloudFrame(benchmark::State& state) {
     BenchPages pages;
-    const int32_t savedTick = TickCount.load();
+    const int32_t savedTick = sound::TickCount.load();
     const int16_t savedAngles[3] = {CloudAngles[0], CloudAngles[1], CloudAngles[2]};
     const uint16_t savedHold = MorphHold;
     BuildCloudShapes();
     BuildCloudTables();
     int32_t tick = 0;
     for (auto _ : state) {
-        TickCount.store(tick);
+        sound::TickCount.store(tick);
         tick = (tick + 1) % 20000;
         CloudFrame();
         benchmark::DoNotOptimize(PageA[100 * 320 + 160]);
     }
-    TickCount.store(savedTick);
+    sound::TickCount.store(savedTick);
     std::memcpy(CloudAngles, savedAngles, sizeof CloudAngles);
     MorphHold = savedHold;
     state.SetItemsProcessed(state.iterations());

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include "flow/scene.h"
+#include "flow/timeline.h"
 #include "flow/startup.h"
 #include "gfx/page.h"
 #include "platform/platform.h"
@@ -86,10 +86,10 @@ bool StartDemo(std::string* error) {
 
 // Lets the music play on, without drawing, until the song reaches `row`.
 void PlaySongTo(uint16_t row) {
-    GetInformation();
-    while (SongRow() < row) {
+    sound::GetInformation();
+    while (sound::SongRow() < row) {
         WaitRetrace();
-        GetInformation();
+        sound::GetInformation();
     }
 }
 
@@ -127,7 +127,7 @@ void BM_SceneFrame(benchmark::State& state) {
     state.SetLabel(scene.name);
     // How many frames fit into one display frame of 1/70 s.
     state.counters["x_budget"] = static_cast<double>(state.iterations()) / 70.0 / spent.count();
-    state.counters["song_row"] = SongRow();
+    state.counters["song_row"] = sound::SongRow();
 }
 
 }  // namespace

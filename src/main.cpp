@@ -6,7 +6,7 @@
 // play the timeline, show the credits and leave Num Lock lit.
 #include <cstdio>
 
-#include "flow/scene.h"
+#include "flow/timeline.h"
 #include "flow/startup.h"
 #include "platform/platform.h"
 #include "sound/tick.h"
@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
     StartUp(cl.words);
     PlayTimeline();
     ShowCredits();
-    ShowNumLock();
+    sound::ShowNumLock();
     PlatformExit(0);
 }

@@ -35,18 +35,18 @@ void ShowCredits() {
     PlatformConsoleWrite(kCreditLine1);
     PlatformConsoleWrite(kCreditLine2);
 
-    const int32_t start = TickCount.load();
+    const int32_t start = sound::TickCount.load();
     do {
         WaitRetrace();
-        const uint8_t c = static_cast<uint8_t>(((TickCount.load() - start) / 2) % 256);
+        const uint8_t c = static_cast<uint8_t>(((sound::TickCount.load() - start) / 2) % 256);
         SetTextColour(7, c, c, c);
-    } while (TickCount.load() - start <= 84);
+    } while (sound::TickCount.load() - start <= 84);
 
-    StopScreenSync();
-    StopModule(SongModule);
-    FreeModule(SongModule);
+    sound::StopScreenSync();
+    sound::StopModule(SongModule);
+    sound::FreeModule(SongModule);
     SongModule = nullptr;
-    Close();
+    sound::Close();
 }
 
 }  // namespace nebula

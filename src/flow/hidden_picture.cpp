@@ -25,24 +25,24 @@ void ShowHiddenPicture() {
     // so the brightness climbs by one per frame and stops at 128 after
     // about 128 frames. The add is one indivisible step, as FrameHook may
     // advance the same count at any moment.
-    TickCount.store(0);
+    sound::TickCount.store(0);
     do {
-        TickCount.fetch_add(1);
+        sound::TickCount.fetch_add(1);
         WaitRetrace();
-        FadePalette(255, 127, static_cast<uint16_t>(TickCount.load() / 2), 0);
-    } while (!(TickCount.load() / 2 > 127));
+        FadePalette(255, 127, static_cast<uint16_t>(sound::TickCount.load() / 2), 0);
+    } while (!(sound::TickCount.load() / 2 > 127));
 
     while (!PlatformKeyWaiting()) PlatformIdle(WaitClock::Display);
 
     // Fade out on FrameHook's count alone: about 254 frames down to 0.
-    TickCount.store(0);
+    sound::TickCount.store(0);
     do {
         WaitRetrace();
-        FadePalette(255, 127, static_cast<uint16_t>(127 - TickCount.load() / 2), 0);
-    } while (!(TickCount.load() / 2 >= 127));
+        FadePalette(255, 127, static_cast<uint16_t>(127 - sound::TickCount.load() / 2), 0);
+    } while (!(sound::TickCount.load() / 2 >= 127));
 
     CloseGraphics();
-    Close();
+    sound::Close();
     PlatformConsoleWrite("Hi...that was me!\n");
     PlatformExit(1);
 }

@@ -46,8 +46,8 @@ void CloudScenePrepare() {
 }
 
 void CloudSceneDrawFrame() {
-    GetInformation();
-    PulseBar = PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
+    sound::GetInformation();
+    const uint16_t pulseBar = sound::PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
     CloudFrame();
     BlurPage(PageA);
     EmbossPage(PageB, PageA, 6.0L, static_cast<long double>(MorphClock) / 30);
@@ -56,7 +56,7 @@ void CloudSceneDrawFrame() {
     HLine(10, 309, 190, kFrameColour, PageB);
     VLine(10, 190, 10, kFrameColour, PageB);
     VLine(10, 190, 309, kFrameColour, PageB);
-    CloudPaletteStep(SongRow(), PulseBar);
+    CloudPaletteStep(sound::SongRow(), pulseBar);
     CopyPage(PageB, Vga);
     ClearPage(PageB);
     // The drawing, magnified about the centre, is the next frame's background.

@@ -13,7 +13,7 @@
 
 namespace nebula {
 
-int32_t StartTick = 0;
+int32_t FinaleStartTick = 0;
 
 void FinalePaletteStep(uint16_t s) {
     const int32_t sinceIn = static_cast<int32_t>(s) - 4322;
@@ -37,14 +37,14 @@ void FinaleScenePrepare() {
     WaitRetrace();
     // The title colours replace the picture's own, all registers black.
     TitlePalette();
-    StartTick = TickCount.load();
+    FinaleStartTick = sound::TickCount.load();
 }
 
 void FinaleSceneDrawFrame() {
     // The palette step sees the song row of the previous frame.
-    FinalePaletteStep(SongRow());
-    GetInformation();
-    const int32_t t = TickCount.load() - StartTick;
+    FinalePaletteStep(sound::SongRow());
+    sound::GetInformation();
+    const int32_t t = sound::TickCount.load() - FinaleStartTick;
     TitleFrame(t, "STARFALLEN", static_cast<int16_t>(160 - t / 10), static_cast<int16_t>(t / 19 + 40), 1,
                5.0L);
 }

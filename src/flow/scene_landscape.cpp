@@ -37,17 +37,17 @@ void LandscapeScenePrepare() {
 }
 
 void LandscapeSceneDrawFrame() {
-    GetInformation();
-    LandscapePaletteStep(SongRow());
+    sound::GetInformation();
+    LandscapePaletteStep(sound::SongRow());
     ClearPage(PageB);
-    const long double t = TickCount.load();
+    const long double t = sound::TickCount.load();
     const int32_t cx =
         RoundReal(std::sin(t / 70) * 50 + std::cos(t / 63) * 50 * std::sin(t / 54)) + 130;
     const uint8_t eye = PageA[static_cast<uint16_t>(CameraRow * 320u + 130)];
     DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), CameraRow, eye);
     BlurPage(PageB);
     CopyPage(PageB, Vga);
-    CameraRow = static_cast<uint16_t>((TickCount.load() / 2) % 200);
+    CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);
 }
 
 }  // namespace nebula

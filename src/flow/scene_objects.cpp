@@ -19,7 +19,7 @@
 namespace nebula {
 
 // The frame reads the clock afresh wherever a formula uses it.
-static int32_t Tick() { return TickCount.load(); }
+static int32_t Tick() { return sound::TickCount.load(); }
 
 static int32_t SwayX(long double sineDivisor, long double amplitude, long double cosineDivisor) {
     const long double a = std::sin(Tick() / sineDivisor) * amplitude;
@@ -104,9 +104,9 @@ void PlaceObject3(uint16_t position, uint16_t s) {
 }
 
 void ObjectSceneDrawFrame() {
-    GetInformation();
-    const uint16_t s = SongRow();
-    const uint16_t position = PlayerInfoPtr->position;
+    sound::GetInformation();
+    const uint16_t s = sound::SongRow();
+    const uint16_t position = sound::PlayerInfoPtr->position;
 
     // Object 1 shows a growing share of its faces over the first hundred rows.
     Reveal = ObjectReveal(s);
@@ -129,7 +129,7 @@ void ObjectSceneDrawFrame() {
     BlendPages(PageA, PageB, 0, 64000);
     CopyPage(PageB, Vga);
     FillPage(PageA, 31);
-    ObjectPaletteStep(position, PlayerInfoPtr->row);
+    ObjectPaletteStep(position, sound::PlayerInfoPtr->row);
 }
 
 }  // namespace nebula

@@ -21,7 +21,7 @@ int32_t SpinAngle = 10000;
 int32_t SpinSpeed = 4;
 int32_t SpinDirection = 1;
 int32_t LastFlipRow = 0;  // survives the scene's Prepare
-uint16_t PulseBar = 0;
+uint16_t TilePulseBar = 0;
 
 constexpr int kPulseChannel = 9;
 constexpr uint16_t kOverlayStart = 41480;  // pixel (200, 129): the overlay's part of the page
@@ -41,7 +41,7 @@ void TilePulsePaletteStep(uint16_t s, uint16_t pulseBar) {
 // A loud beat reverses the spin with a new speed of 1 to 6 per frame, at
 // most once per song row.
 void TileSpinOnBeat(uint16_t s) {
-    if (PulseBar > 60 && s > LastFlipRow) {
+    if (TilePulseBar > 60 && s > LastFlipRow) {
         SpinDirection = -SpinDirection;
         LastFlipRow = s;
         SpinSpeed = SpinDirection * (Random(6) + 1);
@@ -60,29 +60,29 @@ void TileScenePrepare() {
     ClearPage(PageB);
     FadePalette(255, 127, 512, 0);
     SpinAngle = 10000;
-    PulseBar = 0;
+    TilePulseBar = 0;
     SpinSpeed = 4;
     SpinDirection = 1;
 }
 
 void TileSceneDrawFrame() {
-    GetInformation();
-    const uint16_t s = SongRow();
+    sound::GetInformation();
+    const uint16_t s = sound::SongRow();
     TileSettlePaletteStep(s);
-    const int32_t tick = TickCount.load();
+    const int32_t tick = sound::TickCount.load();
     const long double t = tick;
 
     if (s > 640) {
-        PulseBar = PlayerInfoPtr->channels[kPulseChannel].volumeBar;
+        TilePulseBar = sound::PlayerInfoPtr->channels[kPulseChannel].volumeBar;
         const int32_t zoom = RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110;
         ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
         CopyPage(PageA, PageB);
-        TilePulsePaletteStep(s, PulseBar);
+        TilePulsePaletteStep(s, TilePulseBar);
         TileSpinOnBeat(s);
     }
 
     SpinAngle += SpinSpeed;
-    const long double scale = std::cos(t / 73) + 2.6L - static_cast<long double>(PulseBar) / 100;
+    const long double scale = std::cos(t / 73) + 2.6L - static_cast<long double>(TilePulseBar) / 100;
     const int32_t centreX = RoundReal(std::cos(t / 85) * 150) + 160;
     const int32_t centreY = RoundReal(std::sin(t / 63) * 90) + 100;
     // Only the low 16 bits of the angle are passed on.

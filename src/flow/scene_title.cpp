@@ -72,9 +72,9 @@ void TitleScenePrepare() {
 
 void TitleSceneDrawFrame() {
     // The palette step sees the song row of the previous frame.
-    TitlePaletteStep(SongRow());
-    GetInformation();
-    const int32_t t = TickCount.load();
+    TitlePaletteStep(sound::SongRow());
+    sound::GetInformation();
+    const int32_t t = sound::TickCount.load();
     TitleFrame(t, "MUSIC VIDEO", static_cast<int16_t>(t / 15), static_cast<int16_t>(140 - t / 29), 2,
                4.0L);
 }

@@ -19,7 +19,7 @@
 
 namespace nebula {
 
-uint16_t StartRow = 0;
+uint16_t TunnelStartRow = 0;
 
 constexpr uint8_t kFarColour = 230;       // the far end of the tunnel
 constexpr uint8_t kTextureTailFill = 120; // the page tail of the wall texture
@@ -65,7 +65,7 @@ void DrawTunnelQuadrant(int32_t tick, Page tables, Page texture, Page target) {
 }
 
 // Fade in over 127 rows from the scene's first row. The difference is
-// signed: a song that has looped back below StartRow passes the test too,
+// signed: a song that has looped back below TunnelStartRow passes the test too,
 // and its negative difference reaches the fade as a wrapped 16-bit value.
 void TunnelFadeInStep(uint16_t s, uint16_t startRow) {
     const int32_t since = static_cast<int32_t>(s) - static_cast<int32_t>(startRow);
@@ -89,14 +89,14 @@ void TunnelScenePrepare() {
     BuildDistanceTable(PageC);
     BuildAngleTable(PageC);
     // The row the previous scene's last frame saw.
-    StartRow = SongRow();
+    TunnelStartRow = sound::SongRow();
 }
 
 void TunnelSceneDrawFrame() {
-    GetInformation();
-    const uint16_t s = SongRow();
-    TunnelFadeInStep(s, StartRow);
-    const int32_t t = TickCount.load();
+    sound::GetInformation();
+    const uint16_t s = sound::SongRow();
+    TunnelFadeInStep(s, TunnelStartRow);
+    const int32_t t = sound::TickCount.load();
     DrawTunnelQuadrant(t, PageC, PageB, PageA);
     MirrorQuarter(PageA);
     BlurPage(PageA);

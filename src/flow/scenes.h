@@ -2,7 +2,7 @@
 //
 // Each scene is a Prepare (pictures, tables, palette), a DrawFrame (one
 // picture composed in the off-screen pages and copied to Vga) and an end
-// row; the timeline of scene.h runs them. The palette step of every scene is
+// row; the timeline of timeline.h runs them. The palette step of every scene is
 // a function of its own so that its conditions can be checked on their own;
 // DrawFrame calls it at the point of the frame where it belongs.
 #pragma once
@@ -35,12 +35,12 @@ extern int32_t SpinAngle;
 extern int32_t SpinSpeed;
 extern int32_t SpinDirection;
 extern int32_t LastFlipRow;
-extern uint16_t PulseBar;  // the loudness bar the pulsing scenes (2 and 6) read last
+extern uint16_t TilePulseBar;  // channel 9's volume bar as the scene last read it
 void TileScenePrepare();
 void TileSceneDrawFrame();
 void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
 void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
-void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after PulseBar is read
+void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after TilePulseBar is read
 
 // Scene 3: the three textured objects with trails.
 constexpr uint16_t kObjectSceneEnd = 2176;
@@ -60,7 +60,7 @@ void PlaceObject3(uint16_t position, uint16_t songRow);
 constexpr uint16_t kTunnelSceneEnd = 2944;
 constexpr uint16_t kDistanceTableOffset = 0;
 constexpr uint16_t kAngleTableOffset = 32000;
-extern uint16_t StartRow;
+extern uint16_t TunnelStartRow;
 void BuildDistanceTable(Page page);  // bytes at offset y * 320 + x, x < 160, y < 100
 void BuildAngleTable(Page page);     // bytes at 32000 + y * 320 + x
 // One tunnel quadrant at tick T into `target`, from the tables in `tables`
@@ -86,7 +86,7 @@ void CloudPaletteStep(uint16_t songRow, uint16_t pulseBar);
 
 // Scene 7: the title composition over the finale picture, "STARFALLEN".
 constexpr uint16_t kFinaleSceneEnd = 4470;
-extern int32_t StartTick;
+extern int32_t FinaleStartTick;
 void FinaleScenePrepare();
 void FinaleSceneDrawFrame();
 void FinalePaletteStep(uint16_t songRow);

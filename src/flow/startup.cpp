@@ -27,7 +27,7 @@
 namespace nebula {
 
 uint8_t TunnelWave[256];
-Module* SongModule = nullptr;
+sound::Module* SongModule = nullptr;
 uint16_t ScreenSync = 0;
 
 void BuildTunnelWave() {
@@ -42,7 +42,7 @@ void BuildTunnelWave() {
 // read-only file counts as missing. Its contents are read later, by the
 // sound system. Any letter case of the name will do.
 static bool SoundSetupPresent() {
-    std::string path = FindFileAnyCase(".", "midas.cfg");
+    std::string path = sound::FindFileAnyCase(".", "midas.cfg");
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f) return false;
     std::fclose(f);
@@ -63,8 +63,8 @@ void StartUp(const std::vector<std::string>& words) {
         PlatformConsoleWrite("Run setup dude!\n");
         PlatformExit(99);
     }
-    SetDefaults();
-    LoadConfig("MIDAS.CFG");
+    sound::SetDefaults();
+    sound::LoadConfig("MIDAS.CFG");
 
     BuildSinTables();
     BuildTunnelWave();
@@ -83,19 +83,19 @@ void StartUp(const std::vector<std::string>& words) {
     LoadObject(Object3, "object3.o3d", 330);
 
     if (mode == "playgame") {
-        RunGame(150);
+        game::RunGame(150);
         PlatformExit(1);
     }
 
-    LightsOn = (mode == "lights") ? 1 : 0;
+    sound::LightsOn = (mode == "lights") ? 1 : 0;
     PageD = AllocPage();
-    Init();
-    SongModule = LoadModule("t_nebula.s3m");
+    sound::Init();
+    SongModule = sound::LoadModule("t_nebula.s3m");
     InitGraphics();
-    ScreenSync = GetScreenSync();
-    PlayModule(SongModule, 10);
-    SyncToScreen(ScreenSync, FrameHook, nullptr, nullptr);
-    TickCount.store(0);
+    ScreenSync = sound::GetScreenSync();
+    sound::PlayModule(SongModule, 10);
+    sound::SyncToScreen(ScreenSync, sound::FrameHook, nullptr, nullptr);
+    sound::TickCount.store(0);
 
     if (mode == "showzeb") ShowHiddenPicture();
 }

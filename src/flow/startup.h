@@ -11,7 +11,7 @@ namespace nebula {
 
 // 256 bytes of a sine wave that bends the tunnel's depth with the angle.
 extern uint8_t TunnelWave[256];
-extern Module* SongModule;
+extern sound::Module* SongModule;
 extern uint16_t ScreenSync;
 
 void BuildTunnelWave();

@@ -6,7 +6,8 @@
 // read: it stays waiting for the credits and beyond.
 #include <string>
 
-#include "flow/scene.h"
+#include "flow/scenes.h"
+#include "flow/timeline.h"
 #include "gfx/page.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -14,30 +15,41 @@
 
 namespace nebula {
 
+static const Scene kScenes[] = {
+    {"TitleScene", TitleScenePrepare, TitleSceneDrawFrame, kTitleSceneEnd},
+    {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd},
+    {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd},
+    {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd},
+    {"LandscapeScene", LandscapeScenePrepare, LandscapeSceneDrawFrame, kLandscapeSceneEnd},
+    {"CloudScene", CloudScenePrepare, CloudSceneDrawFrame, kCloudSceneEnd},
+    {"FinaleScene", FinaleScenePrepare, FinaleSceneDrawFrame, kFinaleSceneEnd},
+};
+const std::span<const Scene> Scenes = kScenes;
+
 static void TraceSceneStart(int number) {
-    const PlayerInfo* info = PlayerInfoPtr;
+    const sound::PlayerInfo* info = sound::PlayerInfoPtr;
     const int position = info ? info->position : 0;
     const int row = info ? info->row : 0;
     PlatformTraceAt(PlatformLastShownTick(),
                     "\"event\":\"scene\",\"scene\":" + std::to_string(number) +
-                        ",\"song_row\":" + std::to_string(SongRow()) +
+                        ",\"song_row\":" + std::to_string(sound::SongRow()) +
                         ",\"position\":" + std::to_string(position) + ",\"row\":" + std::to_string(row));
 }
 
 void PlayTimeline() {
-    for (int k = 0; k < 7; ++k) {
+    for (size_t k = 0; k < Scenes.size(); ++k) {
         const Scene& scene = Scenes[k];
         scene.Prepare();
         bool first = true;
         for (;;) {
             scene.DrawFrame();
             if (first) {
-                TraceSceneStart(k + 1);
+                TraceSceneStart(static_cast<int>(k) + 1);
                 first = false;
             }
-            if (SongRow() > scene.SceneEnd || PlatformKeyWaiting()) break;
+            if (sound::SongRow() > scene.SceneEnd || PlatformKeyWaiting()) break;
         }
-        if (k == 6) ClearPage(Vga);
+        if (k + 1 == Scenes.size()) ClearPage(Vga);  // the last scene leaves a black screen
         if (PlatformKeyWaiting()) return;
     }
 }

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace nebula {
+namespace nebula::game {
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour, Page page) {
     const int32_t dx = x1 - x2, dy = y1 - y2;
@@ -64,4 +64,4 @@ void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Page page) {
     BevelBox(x1, y1, x2, y2, 7, 31, 8, page);
 }
 
-}  // namespace nebula
+}  // namespace nebula::game

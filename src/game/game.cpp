@@ -17,7 +17,7 @@
 #include "gfx/romfont.h"
 #include "platform/platform.h"
 
-namespace nebula {
+namespace nebula::game {
 
 std::atomic<uint32_t> GameClock{0};
 int16_t Energy = 0;
@@ -263,4 +263,4 @@ void RunGame(int32_t targetCount) {
     PlatformStopGameClock();
 }
 
-}  // namespace nebula
+}  // namespace nebula::game

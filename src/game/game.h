@@ -12,7 +12,7 @@
 
 #include "gfx/page.h"
 
-namespace nebula {
+namespace nebula::game {
 
 struct Target {
     int16_t x, y;   // screen column and row of the centre
@@ -67,4 +67,4 @@ std::string KilledText();
 // The win screen's rings, palette and "YOU WIN!" into PageC, then shown.
 void DrawWinScreen();
 
-}  // namespace nebula
+}  // namespace nebula::game

@@ -123,7 +123,7 @@ void DrawCloudPoint(const Vec3w& point, Page target) {
 }
 
 void CloudFrame() {
-    MorphClock = W16(TickCount.load() >> 1);
+    MorphClock = W16(sound::TickCount.load() >> 1);
     // The sequence position is read from the clock as an unsigned 16-bit
     // value, which for the scene's clocks (below 32768) is the signed one and
     // keeps the index inside the sequence if the clock ever wraps.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace nebula {
+namespace nebula::sound {
 
 void QueueReset(AudioQueue& q, int frameBytes, uint8_t silence) {
     q.frameBytes = frameBytes;
@@ -52,4 +52,4 @@ bool QueueInfoAt(AudioQueue& q, int64_t sample, PlayerInfo* out) {
     return true;
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

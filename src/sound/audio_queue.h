@@ -15,7 +15,7 @@
 
 #include "sound/sound.h"
 
-namespace nebula {
+namespace nebula::sound {
 
 struct TickRecord {
     int64_t start = 0;   // the tick's first sample, counted from the start of output
@@ -46,4 +46,4 @@ void QueuePrune(AudioQueue& q, int64_t sample);
 // tick starts that early.
 bool QueueInfoAt(AudioQueue& q, int64_t sample, PlayerInfo* out);
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -12,7 +12,7 @@
 
 #include "sound/sound.h"
 
-namespace nebula {
+namespace nebula::sound {
 
 static constexpr int kConfigWords = 7;
 static constexpr int kConfigBytes = kConfigWords * 2;
@@ -104,4 +104,4 @@ OutputFormat DecodeOutputMode(int16_t outputMode) {
     return f;
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

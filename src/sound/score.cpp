@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace nebula {
+namespace nebula::sound {
 
 static uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -69,7 +69,7 @@ static bool ParsePattern(const uint8_t* data, size_t size, size_t offset, ScoreP
     return true;
 }
 
-bool ParseS3mScore(const uint8_t* data, size_t size, Score* score) {
+bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score) {
     if (size < 0x60 || data[0x1D] != 16 || std::memcmp(data + 0x2C, "SCRM", 4) != 0) return false;
     const int orders = Word(data + 0x20);
     const int instruments = Word(data + 0x22);
@@ -79,7 +79,7 @@ bool ParseS3mScore(const uint8_t* data, size_t size, Score* score) {
     const size_t pointers = 0x60 + static_cast<size_t>(orders);
     if (pointers + 2 * static_cast<size_t>(instruments + patterns) > size) return false;
 
-    Score s;
+    S3mScore s;
     for (int c = 0; c < kScoreChannels; ++c)
         if (data[0x40 + c] != 0xFF) s.channels = c + 1;
     // Old Scream Tracker 3.00 files, and files that ask for it, slide on
@@ -110,7 +110,7 @@ bool ParseS3mScore(const uint8_t* data, size_t size, Score* score) {
     return true;
 }
 
-const ScoreCell& ScoreCellAt(const Score& score, int pattern, int row, int channel) {
+const ScoreCell& ScoreCellAt(const S3mScore& score, int pattern, int row, int channel) {
     static const ScoreCell kEmpty;
     if (pattern < 0 || pattern >= static_cast<int>(score.patterns.size()) || row < 0 || row >= kScoreRows ||
         channel < 0 || channel >= kScoreChannels)
@@ -154,7 +154,7 @@ static int RetrigVolume(int v, int change) {
     }
 }
 
-void StepChannel(ChannelTrack& ch, const ScoreCell& cell, const TickPlace& place, const Score& score) {
+void StepChannel(ChannelTrack& ch, const ScoreCell& cell, const TickPlace& place, const S3mScore& score) {
     bool set = false, newNote = false;
 
     // The cell's note, instrument and volume act on tick 0, or on the tick
@@ -216,4 +216,4 @@ void StepChannel(ChannelTrack& ch, const ScoreCell& cell, const TickPlace& place
     }
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace nebula {
+namespace nebula::sound {
 
 constexpr int kScoreRows = 64;
 constexpr int kScoreChannels = 32;
@@ -29,7 +29,7 @@ struct ScoreCell {
 
 using ScorePattern = std::array<ScoreCell, kScoreRows * kScoreChannels>;  // [row * 32 + channel]
 
-struct Score {
+struct S3mScore {
     int channels = 0;                    // highest enabled channel + 1
     bool fastSlides = false;             // volume slides act on a row's first tick too
     std::vector<uint8_t> defaultVolume;  // by instrument number - 1, 0..64
@@ -37,10 +37,10 @@ struct Score {
 };
 
 // Reads the score out of an S3M file's bytes; false if they are not one.
-bool ParseS3mScore(const uint8_t* data, size_t size, Score* score);
+bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score);
 
 // The cell of `channel` in `row` of `pattern`, or an empty cell outside.
-const ScoreCell& ScoreCellAt(const Score& score, int pattern, int row, int channel);
+const ScoreCell& ScoreCellAt(const S3mScore& score, int pattern, int row, int channel);
 
 // A channel as the volume bar sees it.
 struct ChannelTrack {
@@ -64,6 +64,6 @@ struct TickPlace {
 // the bar: it falls by 1 if above 0; if the volume was set in this tick, a
 // new note sets the bar to the volume, otherwise a bar above the volume
 // drops to it.
-void StepChannel(ChannelTrack& ch, const ScoreCell& cell, const TickPlace& place, const Score& score);
+void StepChannel(ChannelTrack& ch, const ScoreCell& cell, const TickPlace& place, const S3mScore& score);
 
-}  // namespace nebula
+}  // namespace nebula::sound

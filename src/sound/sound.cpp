@@ -34,14 +34,14 @@
 #include "sound/score.h"
 #include "sound/wav_writer.h"
 
-namespace nebula {
+namespace nebula::sound {
 
 SoundConfig SoundSettings;
 PlayerInfo* PlayerInfoPtr = nullptr;
 
 struct Module {
     xmp_context context = nullptr;
-    Score score;
+    S3mScore score;
     int channels = 0;  // the module's channels as the player counts them
 };
 
@@ -444,4 +444,4 @@ void Close() {
     }
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

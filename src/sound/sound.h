@@ -5,13 +5,14 @@
 // Init, LoadModule, GetScreenSync, PlayModule, SyncToScreen, GetInformation,
 // and at the end StopScreenSync, StopModule, FreeModule, Close. A failing
 // call closes the kit, returns to text mode, prints "MIDAS Error: " and the
-// error text and exits with code 0.
+// error text and exits with code 0. Everything here lives in nebula::sound,
+// so a call site says whose call it is: sound::Init(), sound::Close().
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace nebula {
+namespace nebula::sound {
 
 // MIDAS.CFG: seven little-endian signed 16-bit words.
 struct SoundConfig {
@@ -85,4 +86,4 @@ std::string FindFileAnyCase(const std::string& dir, const std::string& name);
 bool SoundOutputPresent(std::string* error);
 bool PlayTestTone(int rate, const OutputFormat& format, int milliseconds, std::string* error);
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -13,7 +13,7 @@
 
 #include "sound/sound.h"
 
-namespace nebula {
+namespace nebula::sound {
 
 static SDL_AudioDeviceID OpenQueued(int rate, const OutputFormat& format, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -73,4 +73,4 @@ bool PlayTestTone(int rate, const OutputFormat& format, int milliseconds, std::s
     return true;
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

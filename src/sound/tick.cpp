@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 
-namespace nebula {
+namespace nebula::sound {
 
 std::atomic<int32_t> TickCount{0};
 uint8_t LightsOn = 0;
@@ -39,4 +39,4 @@ uint16_t SongRow() {
     return static_cast<uint16_t>(info->position * 64 + info->row);
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace nebula {
+namespace nebula::sound {
 
 // Advanced once per display frame by FrameHook; read, reset and (in one
 // place) incremented by the main flow. Each access is indivisible.
@@ -18,4 +18,4 @@ void ShowNumLock();
 void ShowCapsLock();
 void ShowScrollLock();
 
-}  // namespace nebula
+}  // namespace nebula::sound

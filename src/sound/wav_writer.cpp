@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace nebula {
+namespace nebula::sound {
 
 static void Put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -73,4 +73,4 @@ bool WavClose(WavWriter& w, std::string* error) {
     return ok;
 }
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace nebula {
+namespace nebula::sound {
 
 struct WavWriter {
     std::FILE* file = nullptr;
@@ -22,4 +22,4 @@ void WavWrite(WavWriter& w, const uint8_t* data, size_t bytes);
 // Finishes the header and closes; false if anything could not be written.
 bool WavClose(WavWriter& w, std::string* error);
 
-}  // namespace nebula
+}  // namespace nebula::sound

@@ -36,6 +36,7 @@ struct Blast {
 // below 1024). Fails the test if the plan would ever let a target through.
 std::vector<Blast> PlanWinningGame() {
     using namespace nebula;
+    using namespace nebula::game;
     RandomState = 0;
     TargetCount = 150;
     Targets.assign(151, Target{0, 0, 0});

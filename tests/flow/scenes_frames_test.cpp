@@ -65,10 +65,10 @@ TEST_F(SceneFrames, TitleCompositionsKeepTheirMarginsZero) {
 }
 
 TEST_F(SceneFrames, FinaleCountsTicksFromItsOwnStart) {
-    const int32_t before = TickCount.load();
+    const int32_t before = sound::TickCount.load();
     FinaleScenePrepare();
-    EXPECT_GE(StartTick, before);
-    EXPECT_LE(StartTick, TickCount.load());
+    EXPECT_GE(FinaleStartTick, before);
+    EXPECT_LE(FinaleStartTick, sound::TickCount.load());
 }
 
 TEST_F(SceneFrames, TileSceneResetsItsSpinButNotTheLastFlip) {
@@ -76,16 +76,16 @@ TEST_F(SceneFrames, TileSceneResetsItsSpinButNotTheLastFlip) {
     SpinAngle = -7;
     SpinSpeed = -3;
     SpinDirection = -1;
-    PulseBar = 50;
+    TilePulseBar = 50;
     TileScenePrepare();
     EXPECT_EQ(SpinAngle, 10000);
     EXPECT_EQ(SpinSpeed, 4);
     EXPECT_EQ(SpinDirection, 1);
-    EXPECT_EQ(PulseBar, 0);
+    EXPECT_EQ(TilePulseBar, 0);
     EXPECT_EQ(LastFlipRow, 12345);
     TileSceneDrawFrame();
     // Before row 641 the spin keeps its first speed.
-    if (SongRow() <= 640) {
+    if (sound::SongRow() <= 640) {
         EXPECT_EQ(SpinAngle, 10004);
     }
 }
@@ -106,9 +106,12 @@ TEST_F(SceneFrames, TileOverlaySitsBelowTheTilesAndOverTheFrame) {
     }
     EXPECT_GT(stamped, 1000) << "the overlay has a lower part";
     TileSceneDrawFrame();
-    ASSERT_LT(SongRow(), 640);
-    for (uint32_t p = 41481; p <= 63000; ++p)
-        if (overlay[p] != 0) ASSERT_EQ(Vga[p], overlay[p]) << "offset " << p;
+    ASSERT_LT(sound::SongRow(), 640);
+    for (uint32_t p = 41481; p <= 63000; ++p) {
+        if (overlay[p] != 0) {
+            ASSERT_EQ(Vga[p], overlay[p]) << "offset " << p;
+        }
+    }
     FreePage(overlay);
 }
 
@@ -151,7 +154,7 @@ TEST_F(SceneFrames, LandscapeIsTheSameFromTheSameSeed) {
 
     CameraRow = 0;
     LandscapeSceneDrawFrame();
-    EXPECT_EQ(CameraRow, (TickCount.load() / 2) % 200) << "read afresh after the frame";
+    EXPECT_EQ(CameraRow, (sound::TickCount.load() / 2) % 200) << "read afresh after the frame";
     EXPECT_GT(NonZero(Vga), 10000) << "some land is drawn";
 }
 

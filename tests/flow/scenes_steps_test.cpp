@@ -191,7 +191,7 @@ TEST(TileSpin, LoudBeatsReverseOncePerRow) {
         for (const Beat& b : c.beats) {
             const uint32_t before = RandomState;
             const int32_t speedBefore = SpinSpeed;
-            PulseBar = b.bar;
+            TilePulseBar = b.bar;
             TileSpinOnBeat(b.row);
             EXPECT_EQ(SpinDirection, b.direction) << c.what << ", row " << b.row;
             if (b.reversed) {
@@ -209,7 +209,7 @@ TEST(TileSpin, LoudBeatsReverseOncePerRow) {
     }
     RandomState = savedState;
     LastFlipRow = savedFlip;
-    PulseBar = 0;
+    TilePulseBar = 0;
 }
 
 // Where the object scene puts its objects. At tick 0 every cosine term is
@@ -239,25 +239,27 @@ TEST(ObjectPoses, EntriesHoldsAndExitsByPositionAndRow) {
         {"object 3 exit, 12.5 rounds to even", 3, 32, 2056, 0, 182},
         {"object 3 exit at position 33", 3, 33, 2112, 0, 270},
     };
-    const int32_t savedTick = TickCount.load();
+    const int32_t savedTick = sound::TickCount.load();
     for (const Case& c : cases) {
-        TickCount.store(c.tick);
+        sound::TickCount.store(c.tick);
         O3dObject* object = c.object == 1 ? &Object1 : c.object == 2 ? &Object2 : &Object3;
         if (c.object == 1) PlaceObject1();
         if (c.object == 2) PlaceObject2(c.position, c.songRow);
         if (c.object == 3) PlaceObject3(c.position, c.songRow);
         EXPECT_EQ(object->ScreenY, c.screenY) << c.what;
-        if (c.tick == 0) EXPECT_EQ(object->ScreenX, 160) << c.what;
+        if (c.tick == 0) {
+            EXPECT_EQ(object->ScreenX, 160) << c.what;
+        }
     }
 
-    TickCount.store(1000);
+    sound::TickCount.store(1000);
     TurnObjects();
     const std::array<int16_t, 9> angles = {Object1.AngleX, Object1.AngleY, Object1.AngleZ,
                                            Object2.AngleX, Object2.AngleY, Object2.AngleZ,
                                            Object3.AngleX, Object3.AngleY, Object3.AngleZ};
     // T, 2T, 3T, 4T mod 628 = 372, 116, 488, 232.
     EXPECT_EQ(angles, (std::array<int16_t, 9>{372, 116, 488, 372, 116, 372, 232, 488, 372}));
-    TickCount.store(savedTick);
+    sound::TickCount.store(savedTick);
 }
 
 TEST(ObjectPoses, RevealGrowsOverTheFirstHundredRows) {

@@ -26,22 +26,22 @@ BarTrace TraceBars(int channel) {
     const std::vector<uint8_t> b = forge::MusicModule(&error);
     EXPECT_EQ(error, "");
     BarTrace t;
-    nebula::Score score;
-    if (!nebula::ParseS3mScore(b.data(), b.size(), &score)) {
+    nebula::sound::S3mScore score;
+    if (!nebula::sound::ParseS3mScore(b.data(), b.size(), &score)) {
         ADD_FAILURE() << "the module does not parse";
         return t;
     }
     xmp_context ctx = xmp_create_context();
     EXPECT_EQ(xmp_load_module_from_memory(ctx, b.data(), static_cast<long>(b.size())), 0);
     EXPECT_EQ(xmp_start_player(ctx, 8000, XMP_FORMAT_MONO), 0);
-    nebula::ChannelTrack track;
+    nebula::sound::ChannelTrack track;
     while (xmp_play_frame(ctx) == 0) {
         xmp_frame_info fi;
         xmp_get_frame_info(ctx, &fi);
         if (fi.loop_count > 0) break;
         const int speed = std::max(fi.speed, 1);
-        const nebula::TickPlace place{fi.frame % speed, fi.frame < speed, speed};
-        nebula::StepChannel(track, nebula::ScoreCellAt(score, fi.pattern, fi.row, channel), place, score);
+        const nebula::sound::TickPlace place{fi.frame % speed, fi.frame < speed, speed};
+        nebula::sound::StepChannel(track, nebula::sound::ScoreCellAt(score, fi.pattern, fi.row, channel), place, score);
         t.songRow.push_back(fi.pos * 64 + fi.row);
         t.tick.push_back(fi.frame);
         t.bar.push_back(track.bar);

@@ -74,12 +74,12 @@ TEST(MusicModule, HeaderOrdersAndChannels) {
 
 TEST(MusicModule, PatternsAreWholeAndNeighboursDiffer) {
     const std::vector<uint8_t>& b = Module();
-    nebula::Score score;
-    ASSERT_TRUE(nebula::ParseS3mScore(b.data(), b.size(), &score));
+    nebula::sound::S3mScore score;
+    ASSERT_TRUE(nebula::sound::ParseS3mScore(b.data(), b.size(), &score));
     ASSERT_EQ(score.patterns.size(), 70u);
     EXPECT_EQ(score.channels, forge::kMusicChannels);
     for (size_t p = 0; p < score.patterns.size(); ++p) {
-        for (const nebula::ScoreCell& c : score.patterns[p]) {
+        for (const nebula::sound::ScoreCell& c : score.patterns[p]) {
             // No breaks or jumps (the timeline counts 64 rows a position)
             // and no speed or tempo changes.
             EXPECT_NE(c.command, 'B' - '@') << "pattern " << p;
@@ -90,7 +90,7 @@ TEST(MusicModule, PatternsAreWholeAndNeighboursDiffer) {
         if (p > 0) {
             bool same = true;
             for (size_t i = 0; i < score.patterns[p].size() && same; ++i) {
-                const nebula::ScoreCell &x = score.patterns[p][i], &y = score.patterns[p - 1][i];
+                const nebula::sound::ScoreCell &x = score.patterns[p][i], &y = score.patterns[p - 1][i];
                 same = x.note == y.note && x.instrument == y.instrument && x.volume == y.volume &&
                        x.command == y.command && x.info == y.info;
             }

@@ -9,6 +9,7 @@
 #include "game/draw.h"
 
 using namespace nebula;
+using namespace nebula::game;
 
 namespace {
 

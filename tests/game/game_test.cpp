@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 
 using namespace nebula;
+using namespace nebula::game;
 
 namespace {
 

@@ -38,7 +38,7 @@ class Cloud : public ::testing::Test {
     void TearDown() override {
         FreePage(PageA);
         FreePage(PageC);
-        TickCount.store(0);
+        sound::TickCount.store(0);
     }
     void PatternPageC() {
         for (int y = 0; y < 200; ++y)
@@ -47,7 +47,7 @@ class Cloud : public ::testing::Test {
     // Slot 1 (the first shape of the sequence) shown unturned: at tick 0 the
     // clock holds on it, and the third angle reaches 628, that is 0.
     void FrameOfSlot1() {
-        TickCount.store(0);
+        sound::TickCount.store(0);
         MorphHold = 0;
         CloudAngles[2] = 622;
         CloudFrame();
@@ -201,7 +201,7 @@ TEST_F(Cloud, FrameClockHoldsOnWholeShapesAndRunsAheadBetween) {
         {2424, 0, 0, 1216, 96},   // halfway from the tenth back to the first
     };
     for (const Case& c : cases) {
-        TickCount.store(c.tick);
+        sound::TickCount.store(c.tick);
         MorphHold = c.holdBefore;
         CloudFrame();
         const std::string what = "tick " + std::to_string(c.tick);

@@ -7,6 +7,7 @@
 #include "sound/audio_queue.h"
 
 using namespace nebula;
+using namespace nebula::sound;
 
 namespace {
 

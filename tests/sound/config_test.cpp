@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using namespace nebula;
+using namespace nebula::sound;
 
 namespace {
 

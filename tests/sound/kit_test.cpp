@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using namespace nebula;
+using namespace nebula::sound;
 
 namespace {
 
@@ -127,7 +128,7 @@ uint32_t WavDataBytes(const std::string& path) {
 
 TEST(SoundScore, ReadsTheCellsAndDefaultVolumesOfAWrittenModule) {
     const std::vector<uint8_t> bytes = FixtureModule();
-    Score score;
+    S3mScore score;
     ASSERT_TRUE(ParseS3mScore(bytes.data(), bytes.size(), &score));
     EXPECT_EQ(score.channels, 12);
     EXPECT_EQ(score.defaultVolume, (std::vector<uint8_t>{64, 40}));

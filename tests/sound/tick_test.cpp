@@ -10,6 +10,7 @@
 #include "sound/tick.h"
 
 using namespace nebula;
+using namespace nebula::sound;
 
 namespace {
 

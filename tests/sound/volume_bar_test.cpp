@@ -8,6 +8,7 @@
 #include "sound/score.h"
 
 using namespace nebula;
+using namespace nebula::sound;
 
 namespace {
 
@@ -30,7 +31,7 @@ ScoreCell Command(char command, uint8_t info) { return Cell(kNone, 0, kNone, com
 // Plays the rows on one channel, `speed` ticks each, and gives the bar
 // after every tick.
 std::vector<int> Bars(const std::vector<ScoreCell>& rows, int speed, bool fastSlides = false) {
-    Score score;
+    S3mScore score;
     score.channels = 1;
     score.fastSlides = fastSlides;
     score.defaultVolume = {64, 40};  // instrument 1 and 2
@@ -88,7 +89,7 @@ TEST(VolumeBar, RetriggerIsANewNoteWithItsVolumeChange) {
 }
 
 TEST(VolumeBar, ARepeatedRowDoesNotPlayItsNoteAgain) {
-    Score score;
+    S3mScore score;
     score.defaultVolume = {64};
     ChannelTrack ch;
     const ScoreCell note = Cell(kC5, 1);

@@ -120,13 +120,13 @@ int RenderMusic(const std::string& wavPath) {
         std::fprintf(stderr, "t_nebula-forge: %s\n", error.c_str());
         return 1;
     }
-    nebula::WavWriter w;
-    if (!nebula::WavOpen(w, wavPath, pcm.rate, 2, 16, &error)) {
+    nebula::sound::WavWriter w;
+    if (!nebula::sound::WavOpen(w, wavPath, pcm.rate, 2, 16, &error)) {
         std::fprintf(stderr, "t_nebula-forge: %s\n", error.c_str());
         return 1;
     }
-    nebula::WavWrite(w, reinterpret_cast<const uint8_t*>(pcm.samples.data()), pcm.samples.size() * 2);
-    if (!nebula::WavClose(w, &error)) {
+    nebula::sound::WavWrite(w, reinterpret_cast<const uint8_t*>(pcm.samples.data()), pcm.samples.size() * 2);
+    if (!nebula::sound::WavClose(w, &error)) {
         std::fprintf(stderr, "t_nebula-forge: %s\n", error.c_str());
         return 1;
     }

@@ -18,8 +18,8 @@
 
 namespace {
 
-using nebula::OutputFormat;
-using nebula::SoundConfig;
+using nebula::sound::OutputFormat;
+using nebula::sound::SoundConfig;
 
 constexpr int kMinRate = 8000, kMaxRate = 48000;
 constexpr int kToneMs = 600;
@@ -63,7 +63,7 @@ std::string DeviceName(int device) {
 }
 
 std::string Describe(const SoundConfig& c) {
-    const OutputFormat f = nebula::DecodeOutputMode(c.outputMode);
+    const OutputFormat f = nebula::sound::DecodeOutputMode(c.outputMode);
     return DeviceName(c.device) + ", " + std::to_string(c.mixRate) + " Hz, " + (f.channels == 1 ? "mono" : "stereo") +
            ", " + std::to_string(f.bits) + "-bit";
 }
@@ -98,7 +98,7 @@ long AskNumber(const std::string& question, long lo, long hi, long def) {
 
 void AskAll(SoundConfig* c) {
     std::string why;
-    const bool present = nebula::SoundOutputPresent(&why);
+    const bool present = nebula::sound::SoundOutputPresent(&why);
     std::cout << "t_nebula sound setup\n\n"
               << "Sound output (found: " << (present ? "system audio output" : "no sound output") << ")\n"
               << "  1) System audio output\n"
@@ -110,7 +110,7 @@ void AskAll(SoundConfig* c) {
 
     c->mixRate = static_cast<uint16_t>(AskNumber("Mixing rate in Hz (8000 to 48000)", kMinRate, kMaxRate, c->mixRate));
 
-    const OutputFormat f = nebula::DecodeOutputMode(c->outputMode);
+    const OutputFormat f = nebula::sound::DecodeOutputMode(c->outputMode);
     std::cout << "Channels: 1) mono  2) stereo\n";
     const long channels = AskNumber("Choice", 1, 2, f.channels);
     std::cout << "Sample size: 1) 8-bit  2) 16-bit\n";
@@ -178,9 +178,9 @@ int main(int argc, char** argv) {
     // demo may use that output.
     if (o.test && o.config.device != 4) {
         std::string why;
-        const OutputFormat f = nebula::DecodeOutputMode(o.config.outputMode);
+        const OutputFormat f = nebula::sound::DecodeOutputMode(o.config.outputMode);
         if (!o.quiet) std::printf("Playing a short test tone...\n");
-        if (!nebula::PlayTestTone(o.config.mixRate, f, kToneMs, &why)) {
+        if (!nebula::sound::PlayTestTone(o.config.mixRate, f, kToneMs, &why)) {
             if (o.config.device == -1)
                 std::fprintf(stderr, "t_nebula-setup: no sound output here (%s); the demo will run silently\n",
                              why.c_str());
@@ -192,9 +192,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string path = nebula::FindFileAnyCase(".", "MIDAS.CFG");
+    const std::string path = nebula::sound::FindFileAnyCase(".", "MIDAS.CFG");
     std::string error;
-    if (!nebula::WriteConfigFile(path, o.config, &error)) {
+    if (!nebula::sound::WriteConfigFile(path, o.config, &error)) {
         std::fprintf(stderr, "t_nebula-setup: %s\n", error.c_str());
         return 1;
     }

@@ -1,7 +1,8 @@
-// scene.h -- the shape of a scene and the timeline that runs them.
+// timeline.h -- the shape of a scene and the timeline that runs the scenes.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace nebula {
 
@@ -12,8 +13,8 @@ struct Scene {
     uint16_t SceneEnd;   // the loop ends after a frame with SongRow > SceneEnd
 };
 
-// The seven scenes in timeline order (defined with the scenes).
-extern const Scene Scenes[7];
+// The scenes of the music video in the order the timeline plays them.
+extern const std::span<const Scene> Scenes;
 
 void PlayTimeline();
 
