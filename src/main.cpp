@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!PlatformInit(cl.options, &error)) {
+    int code = 1;
+    if (!PlatformInit(cl.options, &error, &code)) {
         std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
-        return 1;
+        return code;
     }
     StartUp(cl.words);
     PlayTimeline();

@@ -49,20 +49,41 @@ const char* UsageText();
 // PlatformSetGraphicsMode. The window back-end makes sure here that a
 // display can be opened. Returns false with a one-line message on failure.
 // Calling it again starts afresh (tests do); PlatformShutdown closes the
-// window and the trace without ending the program.
-bool PlatformInit(const PlatformOptions& options, std::string* error);
+// window and the trace without ending the program. `exitCode`, if given,
+// receives the exit code the failure calls for (73 an output that cannot be
+// created, 65/66 a bad or unreadable mouse script, 1 no display).
+bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitCode = nullptr);
 void PlatformShutdown();
 const PlatformOptions& PlatformGetOptions();
 bool PlatformHeadless();
 
-// Registered clean-ups run, last registered first, by PlatformExit (and
-// therefore by every fatal error) before the window closes: the sound system
-// registers its Close here so that no exit leaves the music running.
+// Registered clean-ups run, last registered first, by PlatformExit before
+// the window closes, on every way out: the normal end, every fatal error, a
+// failed output and a stop by SIGINT, SIGTERM or SIGHUP. This is where a
+// subsystem finishes its outputs (the sound system closes the WAV file
+// here) and gives back what it changed on the machine, so that no exit
+// leaves the music running or a file half written. A routine runs on the
+// main thread, once; it may report a failed output (below).
 void PlatformAtExit(void (*fn)());
 
 // Ends the program: runs the clean-ups, gives the keyboard lights back,
-// writes the trace's exit event, closes the window and exits with `code`.
+// finishes the contact sheet, writes the trace's exit event, closes the
+// window and exits with `code` (74 instead of 0 or 1 if an output failed).
 [[noreturn]] void PlatformExit(int code);
+
+// A requested output (a shot, the WAV file, the trace, the contact sheet,
+// a recording) could not be written: `line` says which and why. Safe from
+// any thread; the first report is kept. The program stops at its next wait
+// point (or, reported during the clean-ups, at its exit) with that line on
+// standard error and exit code 74.
+void PlatformOutputFailed(const std::string& line);
+
+// Stop requests. SIGINT, SIGTERM and SIGHUP only note the signal (a second
+// one while the first is being handled ends the program at once); every
+// wait point of both back-ends calls PlatformCheckStop, which then ends the
+// program through PlatformExit with 128 + the signal number, or with 74
+// after a failed output. Long work without a wait point may call it too.
+void PlatformCheckStop();
 
 // A failed file operation: says on standard error which file and what went
 // wrong, then PlatformExit with the DOS error number (2 file not found,

@@ -4,8 +4,12 @@
 // the keyboard lights and the trace file, starts and ends the program, and
 // passes each call that depends on time or on the display to the back-end
 // chosen at PlatformInit: headless (virtual clock) or window (SDL2).
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,17 +29,62 @@ std::vector<void (*)()> atExitRoutines;  // kept across PlatformInit calls
 bool terminalMidLine = false;             // the last console text did not end a line
 std::mutex traceLock;
 std::FILE* traceFile = nullptr;
+bool exiting = false;  // PlatformExit has begun: no second stop from a wait point
+
+// A stop signal that has come and not yet been acted on (0 for none). The
+// handler does nothing else: everything else happens at a wait point.
+volatile std::sig_atomic_t pendingSignal = 0;
+
+// The first failed output, from whichever thread saw it.
+std::mutex failLock;
+std::string failLine;
+std::atomic<bool> outputFailed{false};
+
+extern "C" void OnStopSignal(int signal) {
+    if (pendingSignal != 0) {
+        // Asked twice: whatever is slow to stop, stop now.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    pendingSignal = signal;
+}
+
+void InstallStopSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
 
 void TraceLine(int64_t tick, const std::string& fields) {
     std::lock_guard<std::mutex> guard(traceLock);
     if (!traceFile) return;
-    std::fprintf(traceFile, "{\"tick\":%lld,%s}\n", static_cast<long long>(tick), fields.c_str());
-    std::fflush(traceFile);
+    const bool wrote = std::fprintf(traceFile, "{\"tick\":%lld,%s}\n", static_cast<long long>(tick), fields.c_str()) > 0;
+    if (!wrote || std::fflush(traceFile) != 0) {
+        PlatformOutputFailed("cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno));
+        std::fclose(traceFile);  // nothing more goes to it
+        traceFile = nullptr;
+    }
 }
 
 void CloseTrace() {
     std::lock_guard<std::mutex> guard(traceLock);
-    if (traceFile) std::fclose(traceFile);
+    if (traceFile && std::fclose(traceFile) != 0)
+        PlatformOutputFailed("cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno));
     traceFile = nullptr;
 }
 
@@ -111,8 +160,12 @@ using namespace plat;
 
 // ---- start and stop -------------------------------------------------------
 
-bool PlatformInit(const PlatformOptions& options, std::string* error) {
+bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitCode) {
+    int ignoredCode;
+    if (!exitCode) exitCode = &ignoredCode;
+    *exitCode = 1;
     if (machine.initialised) PlatformShutdown();
+    InstallStopSignals();
     machine.options = options;
     if (!machine.options.contactSheet.empty()) machine.options.headless = true;
 
@@ -128,16 +181,22 @@ bool PlatformInit(const PlatformOptions& options, std::string* error) {
     machine.lights.store(0);
     machine.lightsShown.store(false);
     machine.mouseXMin = 0, machine.mouseXMax = 639, machine.mouseYMin = 0, machine.mouseYMax = 199;
+    {
+        std::lock_guard<std::mutex> guard(failLock);
+        failLine.clear();
+        outputFailed.store(false);
+    }
 
     if (!machine.options.traceFile.empty()) {
         std::lock_guard<std::mutex> guard(traceLock);
         traceFile = std::fopen(machine.options.traceFile.c_str(), "w");
         if (!traceFile) {
             *error = "cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno);
+            *exitCode = 73;
             return false;
         }
     }
-    const bool ok = machine.options.headless ? HeadlessInit(error) : WindowInit(error);
+    const bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
     if (!ok) {
         CloseTrace();
         return false;
@@ -164,6 +223,7 @@ void PlatformAtExit(void (*fn)()) {
 }
 
 void PlatformExit(int code) {
+    exiting = true;
     // The clocks stop first, like interrupts being unhooked, so that no
     // hook runs while the clean-ups take things apart.
     if (machine.initialised && !machine.options.headless) {
@@ -179,13 +239,39 @@ void PlatformExit(int code) {
     }
     LightSinkRelease();
     if (machine.initialised) {
-        TraceLine(PlatformDisplayTick(), "\"event\":\"exit\",\"code\":" + std::to_string(code));
         if (machine.options.headless) HeadlessAtExit();
+        // A failed output is not a run that ended well.
+        if (outputFailed.load() && (code == 0 || code == 1)) code = 74;
+        std::string event = "\"event\":\"exit\",\"code\":" + std::to_string(code);
+        if (code == 128 + pendingSignal && pendingSignal != 0)
+            event += ",\"signal\":\"" + std::string(SignalName(pendingSignal)) + "\"";
+        TraceLine(PlatformDisplayTick(), event);
     }
-    PlatformShutdown();
+    PlatformShutdown();  // closes the trace, which may still fail
     std::fflush(stdout);
+    if (outputFailed.load()) {
+        std::lock_guard<std::mutex> guard(failLock);
+        std::fprintf(stderr, "t_nebula: %s\n", failLine.c_str());
+        if (code == 0 || code == 1) code = 74;
+    }
     std::fflush(stderr);
     std::exit(code);
+}
+
+void PlatformOutputFailed(const std::string& line) {
+    std::lock_guard<std::mutex> guard(failLock);
+    if (failLine.empty()) failLine = line;
+    outputFailed.store(true);
+}
+
+void PlatformCheckStop() {
+    if (exiting) return;
+    if (const int signal = pendingSignal) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "t_nebula: stopped by %s\n", SignalName(signal));
+        PlatformExit(128 + signal);
+    }
+    if (outputFailed.load()) PlatformExit(74);
 }
 
 void PlatformFailIo(int dosCode, const std::string& file, const std::string& what) {

@@ -71,12 +71,14 @@ void EndDisplayTick() {
         ++vm.gameTicks;
         if (void (*hook)() = machine.gameHook.load()) hook();
     }
+    PlatformCheckStop();
 }
 
-bool LoadMouseScript(const std::string& file, std::string* error) {
+bool LoadMouseScript(const std::string& file, std::string* error, int* exitCode) {
     std::ifstream in(file);
     if (!in) {
         *error = "cannot read the mouse script " + file;
+        *exitCode = 66;
         return false;
     }
     std::string line;
@@ -88,6 +90,7 @@ bool LoadMouseScript(const std::string& file, std::string* error) {
         std::string rest;
         if (!(fields >> m.gameTick >> m.x >> m.y >> m.buttons) || (fields >> rest) || m.gameTick < 0) {
             *error = "mouse script " + file + ", line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
+            *exitCode = 65;
             return false;
         }
         vm.mouse.push_back(m);
@@ -99,17 +102,18 @@ bool LoadMouseScript(const std::string& file, std::string* error) {
 
 }  // namespace
 
-bool HeadlessInit(std::string* error) {
+bool HeadlessInit(std::string* error, int* exitCode) {
     vm = VirtualMachine{};
     PlatformOptions& o = machine.options;
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
-    if (!o.mouseScript.empty() && !LoadMouseScript(o.mouseScript, error)) return false;
+    if (!o.mouseScript.empty() && !LoadMouseScript(o.mouseScript, error, exitCode)) return false;
     if (!o.shotAt.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.shotDir, ec);
         if (ec) {
             *error = "cannot make the shot folder " + o.shotDir + ": " + ec.message();
+            *exitCode = 73;
             return false;
         }
     }

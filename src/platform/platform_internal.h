@@ -88,7 +88,7 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error);
 
 // ---- headless back-end (platform_headless.cpp) ---------------------------
 
-bool HeadlessInit(std::string* error);
+bool HeadlessInit(std::string* error, int* exitCode);
 void HeadlessShutdown();
 void HeadlessFrameShown();
 void HeadlessWaitRetrace();

@@ -331,11 +331,13 @@ bool IsShiftOrLockKey(SDL_Keycode k) {
 }
 
 void Pump() {
+    PlatformCheckStop();
     if (!w.videoUp) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
+                PlatformCheckStop();  // a quit that a stop signal caused ends as that signal
                 PlatformExit(0);
             case SDL_KEYDOWN:
                 if (IsFullscreenKey(e.key)) {
@@ -396,6 +398,9 @@ bool WindowInit(std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SIGINT and SIGTERM are the platform's own (PlatformCheckStop): SDL
+    // would turn them into a quit, which ends with 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!StartVideo(error)) return false;
     w.videoUp = true;
     DisplayClockStart();

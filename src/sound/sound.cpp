@@ -145,13 +145,19 @@ void Produce(int64_t frames) {
     while (QueueAvailable(kit.queue) < frames) MixOneTick();
 }
 
+// Records samples that were played; a failed write is reported once and
+// stops the program at its next wait point.
+void Record(const uint8_t* samples, size_t bytes) {
+    if (!WavWrite(kit.wav, samples, bytes)) PlatformOutputFailed(kit.wav.error);
+}
+
 // Takes `frames` from the queue for an output that has nowhere to put
 // them but the WAV file.
 void TakeToWav(int frames) {
     kit.scratch.resize(static_cast<size_t>(frames) * kit.queue.frameBytes);
     Produce(frames);
     QueueTake(kit.queue, kit.scratch.data(), frames);
-    WavWrite(kit.wav, kit.scratch.data(), kit.scratch.size());
+    Record(kit.scratch.data(), kit.scratch.size());
 }
 
 void DeviceCallback(void*, Uint8* stream, int len) {
@@ -162,7 +168,7 @@ void DeviceCallback(void*, Uint8* stream, int len) {
     kit.chunkFrames = frames;
     kit.chunkTime = SDL_GetPerformanceCounter();
     QueueTake(kit.queue, stream, frames);
-    WavWrite(kit.wav, stream, static_cast<size_t>(frames) * kit.queue.frameBytes);
+    Record(stream, static_cast<size_t>(frames) * kit.queue.frameBytes);
 }
 
 // Silent output: hands out the samples that real time has reached.
@@ -259,9 +265,11 @@ bool CloseKit(std::string* error) {
     return WavClose(kit.wav, error);
 }
 
+// The recording is the port's own output, not the kit's: a failure to
+// finish it is a failed output.
 void CloseAtExit() {
     std::string error;
-    if (!CloseKit(&error)) PlatformConsoleWrite("FATAL MIDAS uninitialization failure: " + error + "\n");
+    if (!CloseKit(&error)) PlatformOutputFailed(error);
 }
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -324,8 +332,9 @@ void Init() {
                 SDL_CloseAudioDevice(kit.device);
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
+            std::fflush(stdout);
             std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
-            Fail("Unable to open file");
+            PlatformExit(73);
         }
     }
 
@@ -437,11 +446,7 @@ void FreeModule(Module* module) {
 
 void Close() {
     std::string error;
-    if (!CloseKit(&error)) {
-        PlatformSetTextMode();
-        PlatformConsoleWrite("FATAL MIDAS uninitialization failure: " + error + "\n");
-        PlatformExit(0);
-    }
+    if (!CloseKit(&error)) PlatformOutputFailed(error);
 }
 
 }  // namespace nebula::sound

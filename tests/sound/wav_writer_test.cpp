@@ -75,3 +75,45 @@ TEST(WavWriter, ARecordingPastFourGigabytesKeepsItsSizesInThirtyTwoBits) {
         EXPECT_EQ(riff, 36 + data + (data & 1)) << recorded;
     }
 }
+
+TEST(WavWriter, TheHeaderFollowsTheDataAboutOnceASecond) {
+    // 11025 Hz mono 8-bit: one second is 11025 bytes. Written in pieces of
+    // 1000, the header is rewritten at 12000 and at 24000 bytes, and each
+    // time the file holds at least what it says.
+    WavFile file;
+    WavWriter w;
+    std::string error;
+    ASSERT_TRUE(WavOpen(w, file.path.string(), 11025, 1, 8, &error)) << error;
+    const std::vector<uint8_t> piece(1000, 0x80);
+    for (int i = 0; i < 27; ++i) {
+        ASSERT_TRUE(WavWrite(w, piece.data(), piece.size()));
+        const std::vector<uint8_t> b = file.bytes();
+        const uint32_t expected = i < 11 ? 0 : i < 23 ? 12000 : 24000;
+        ASSERT_EQ(Le32(b, 40), expected) << "after " << (i + 1) * 1000 << " bytes";
+        EXPECT_EQ(Le32(b, 4), 36 + expected);
+        EXPECT_GE(b.size(), 44 + expected);
+    }
+    ASSERT_TRUE(WavClose(w, &error)) << error;
+    EXPECT_EQ(Le32(file.bytes(), 40), 27000u);
+}
+
+TEST(WavWriter, AFileThatTakesNothingIsRefusedAtTheOpenAndAFailedWriteIsKept) {
+    WavWriter w;
+    std::string error;
+    ASSERT_FALSE(WavOpen(w, "/dev/full", 44100, 2, 16, &error));
+    EXPECT_EQ(error, "cannot write the WAV file /dev/full: No space left on device");
+    EXPECT_FALSE(WavOpen(w, "/nonexistent-folder/x.wav", 44100, 2, 16, &error));
+    EXPECT_NE(error.find("cannot create the WAV file /nonexistent-folder/x.wav"), std::string::npos) << error;
+
+    // A write that fails after a good open: reported once, then nothing more.
+    FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    w = WavWriter{};
+    w.file = full, w.path = "/dev/full";
+    const std::vector<uint8_t> second(44100 * 4, 0);
+    EXPECT_FALSE(WavWrite(w, second.data(), second.size()));
+    EXPECT_TRUE(w.failed);
+    EXPECT_EQ(w.error, "cannot write the WAV file /dev/full: No space left on device");
+    EXPECT_TRUE(WavWrite(w, second.data(), second.size())) << "nothing more is tried";
+    EXPECT_FALSE(WavClose(w, &error));
+}

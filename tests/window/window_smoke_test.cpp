@@ -1,7 +1,7 @@
 // The window back-end as a user meets it, on a virtual X server (Xvfb):
 // the window opens at 960x720, shows the demo, keeps its picture through a
-// resize, takes the fullscreen keys for itself, and a key or a quit ends the
-// run with exit code 0. An error before the graphics mode stays on the
+// resize, takes the fullscreen keys for itself, a key ends the run with exit
+// code 0 and a hang-up with 129. An error before the graphics mode stays on the
 // terminal; without any display the program says so and starts nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -223,10 +223,9 @@ TEST(WindowSmoke, OpensAt960x720ShowsTheDemoAndAKeyEndsIt) {
 }
 
 // The hidden picture stands still until a key; a window resized meanwhile
-// shows it again at the new size, 4:3 between black side bars. A quit (as
-// from the window's close button, here the terminal's SIGTERM) ends the
-// program cleanly with exit code 0.
-TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZero) {
+// shows it again at the new size, 4:3 between black side bars. A hang-up
+// (the terminal closing) ends the program cleanly with 128 + SIGHUP.
+TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAHangUpEndsWith129) {
     if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(Installed("xdotool") && Installed("import")) << "xdotool and ImageMagick are needed with Xvfb";
     Scratch s("window_resize", /*withConfig=*/false);
@@ -262,9 +261,10 @@ TEST(WindowSmoke, AStillPictureIsRedrawnWhenTheWindowIsResizedAndAQuitEndsWithZe
     EXPECT_FALSE(image.AnyLight(1005, 1200)) << "right bar";
     EXPECT_TRUE(image.AnyLight(205, 995)) << "the picture";
 
-    ::kill(demo, SIGTERM);
+    ::kill(demo, SIGHUP);
     const int code = WaitFor(demo, 10s);
-    EXPECT_EQ(code, 0) << ReadAll(s.dir / "stderr.txt");
+    EXPECT_EQ(code, 128 + SIGHUP) << ReadAll(s.dir / "stderr.txt");
+    EXPECT_NE(ReadAll(s.dir / "stderr.txt").find("stopped by SIGHUP"), std::string::npos);
 }
 
 // Before the graphics mode the text screen is the terminal: a sound error
