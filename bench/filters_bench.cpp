@@ -1,12 +1,16 @@
 // filters_bench.cpp -- the cost of each full-screen filter on a whole page.
 //
-// Each filter runs on pages of noise, beside a plain 64000-byte memcpy,
-// the cost of one page copy. The "x_copy" column gives each filter's time
-// as a multiple of that copy, so the figures keep their meaning from one
-// machine to the next.
+// Each filter runs on pages of noise, beside a normal 64000-byte memcpy:
+// between two buffers of its own, on cache lines and half of 4 KiB apart,
+// so that the copy runs at the machine's full speed whatever the pages'
+// placement. The "x_copy" column gives each filter's time as a multiple of
+// that copy, so the figures keep their meaning from one machine to the
+// next; BM_CopyPage is the demo's own page copy between two of its pages,
+// which should come out at about 1.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -34,15 +38,24 @@ Pages& TestPages() {
     return pages;
 }
 
-// Seconds for one 64000-byte memcpy: the best of several timed batches.
+// The yardstick's two buffers: 64-byte aligned, 2 KiB apart modulo 4 KiB.
+struct CopyBuffers {
+    uint8_t* block = static_cast<uint8_t*>(std::aligned_alloc(4096, 2 * 69632));
+    uint8_t* from = block;
+    uint8_t* to = block + 69632 + 2048;
+    CopyBuffers() { std::memset(block, 1, 2 * 69632); }
+    ~CopyBuffers() { std::free(block); }
+};
+
+// Seconds for one normal 64000-byte memcpy: the best of several timed batches.
 double CopySeconds() {
     static const double seconds = [] {
-        Pages& p = TestPages();
+        CopyBuffers c;
         double best = 1e9;
         for (int round = 0; round < 20; ++round) {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < 200; ++i) {
-                std::memcpy(p.b, p.a, kPictureBytes);
+                std::memcpy(c.to, c.from, kPictureBytes);
                 benchmark::ClobberMemory();
             }
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -67,8 +80,12 @@ void RunFilter(benchmark::State& state, F filter) {
         state.counters["x_copy"] = took.count() / static_cast<double>(state.iterations()) / copy;
 }
 
-void BM_PageMemcpy(benchmark::State& state) {
-    RunFilter(state, [](Pages& p) { std::memcpy(p.b, p.a, kPictureBytes); });
+void BM_NormalCopy(benchmark::State& state) {
+    CopyBuffers c;
+    RunFilter(state, [&c](Pages&) { std::memcpy(c.to, c.from, kPictureBytes); });
+}
+void BM_CopyPage(benchmark::State& state) {
+    RunFilter(state, [](Pages& p) { CopyPage(p.a, p.b); });
 }
 void BM_ZoomPage(benchmark::State& state) {
     RunFilter(state, [](Pages& p) { ZoomPage(p.a, p.b, 110, 160, 100); });
@@ -98,7 +115,8 @@ void BM_MirrorQuarter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PageMemcpy);
+BENCHMARK(BM_NormalCopy);
+BENCHMARK(BM_CopyPage);
 BENCHMARK(BM_ZoomPage);
 BENCHMARK(BM_BlurPage);
 BENCHMARK(BM_EmbossPage);

@@ -3,9 +3,13 @@
 // Starts the demo as the program does (headless, no sound device, the forged
 // data copied into a scratch folder), moves the song on to a busy part of
 // each scene, prepares the scene and times its DrawFrame. Each frame ends a
-// virtual display tick, so the song moves on while the frames run and the
-// time includes mixing one tick of music. The "x_budget" column says how
-// many times one frame fits into the 1/70 s of a display frame on one core.
+// virtual display tick, so the song moves on while the frames run; the
+// audio pump that this tick calls is timed apart. The Time column is the
+// drawing alone (the frame without the pump); "mix_us" is the time the
+// frame spent in the pump, i.e. waiting for one seventieth of a second of
+// music; "x_budget" says how many times the drawing fits into the 14.3 ms
+// (1/70 s) of a display frame on one core. BM_MixTick times the pump alone,
+// tick after tick: what mixing the music costs wherever it runs.
 //
 //   NEBULA_DATA_DIR=build/data build/t_nebula-bench
 #include <benchmark/benchmark.h>
@@ -93,6 +97,32 @@ void PlaySongTo(uint16_t row) {
     }
 }
 
+// The audio pump the sound system installed, and the time spent in it.
+void (*realPump)() = nullptr;
+std::chrono::steady_clock::duration pumpTime{};
+
+void TimedPump() {
+    const auto start = std::chrono::steady_clock::now();
+    realPump();
+    pumpTime += std::chrono::steady_clock::now() - start;
+}
+
+bool Started(benchmark::State& state) {
+    static std::string startError;
+    static const bool started = [] {
+        if (!StartDemo(&startError)) return false;
+        realPump = PlatformAudioPump();
+        if (!realPump) {
+            startError = "the sound system installed no audio pump";
+            return false;
+        }
+        PlatformSetAudioPump(TimedPump);
+        return true;
+    }();
+    if (!started) state.SkipWithError(startError.c_str());
+    return started;
+}
+
 // The rows the frames are timed from: where each scene draws the most.
 struct BenchScene {
     int index;
@@ -111,23 +141,38 @@ constexpr BenchScene kBenchScenes[] = {
 // The demo is started by the first scene benchmark that runs, so that the
 // other benchmarks of this program run without the data.
 void BM_SceneFrame(benchmark::State& state) {
-    static std::string startError;
-    static const bool started = StartDemo(&startError);
-    if (!started) {
-        state.SkipWithError(startError.c_str());
-        return;
-    }
+    if (!Started(state)) return;
     const BenchScene& b = kBenchScenes[state.range(0)];
     const Scene& scene = Scenes[b.index];
     PlaySongTo(b.fromRow);
     scene.Prepare();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) scene.DrawFrame();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    std::chrono::duration<double> drawing{}, mixing{};
+    for (auto _ : state) {
+        pumpTime = {};
+        const auto start = std::chrono::steady_clock::now();
+        scene.DrawFrame();
+        const std::chrono::duration<double> frame = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(frame.count() - std::chrono::duration<double>(pumpTime).count());
+        drawing += frame - pumpTime;
+        mixing += pumpTime;
+    }
     state.SetLabel(scene.name);
-    // How many frames fit into one display frame of 1/70 s.
-    state.counters["x_budget"] = static_cast<double>(state.iterations()) / 70.0 / spent.count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["mix_us"] = mixing.count() / frames * 1e6;
+    // How many times the drawing fits into one display frame of 1/70 s.
+    state.counters["x_budget"] = frames / 70.0 / drawing.count();
     state.counters["song_row"] = sound::SongRow();
+}
+
+// One seventieth of a second of music, tick after tick, from where the
+// scenes left the song.
+void BM_MixTick(benchmark::State& state) {
+    if (!Started(state)) return;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) realPump();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    // Seconds of music mixed per second.
+    state.counters["x_realtime"] = static_cast<double>(state.iterations()) / 70.0 / spent.count();
 }
 
 }  // namespace
@@ -136,4 +181,5 @@ void BM_SceneFrame(benchmark::State& state) {
 // forward, so the scenes are timed in the order of the music video.
 // A fixed count of frames (five seconds of the demo) keeps each scene's
 // frames within the part of the song they are meant to time.
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixTick)->Iterations(700)->Unit(benchmark::kMicrosecond);

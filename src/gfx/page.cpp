@@ -16,14 +16,42 @@ Page PageC = nullptr;
 Page PageD = nullptr;
 uint8_t* LineBuffer = nullptr;
 
+namespace {
+
+constexpr uintptr_t kPageAlignBlock = 4096;
+
+// Where a page starts inside its 4 KiB block. Pages allocated one after
+// another would all start at nearly the same place in a 4 KiB stretch of
+// addresses (65536 plus the allocator's header apart). A copy or filter
+// from one such page to another then keeps storing to addresses whose low
+// 12 bits equal those of the next loads, and the processor stalls every
+// load behind those stores (4 KiB aliasing): a page copy ran 15 times
+// slower. So each page gets its own 4 KiB-aligned block and starts in one
+// of seven slots 512 bytes apart, counted from where the screen starts
+// (which keeps slot 0 for itself); the slots are handed out three apart,
+// round the seven, so that any seven pages made in a row, and the four of
+// the program in particular, lie at least 512 bytes apart from each other
+// and from the screen, modulo 4 KiB.
+uintptr_t PagePlacement(unsigned k) {
+    const unsigned slot = 1 + (k * 3) % 7;
+    const uintptr_t screen = reinterpret_cast<uintptr_t>(PlatformFrameBuffer());
+    return (screen + slot * 512) & (kPageAlignBlock - 1);
+}
+
+}  // namespace
+
 Page AllocPage() {
-    Page page = static_cast<Page>(std::calloc(kPageBytes, 1));
-    if (!page) PlatformFailMemory("a 64 KiB screen page");
+    static unsigned made = 0;
+    void* block = std::aligned_alloc(kPageAlignBlock, kPageBytes + kPageAlignBlock);
+    if (!block) PlatformFailMemory("a 64 KiB screen page");
+    Page page = static_cast<Page>(block) + PagePlacement(made++);
+    std::memset(page, 0, kPageBytes);
     return page;
 }
 
 void FreePage(Page& page) {
-    std::free(page);
+    // The block starts at the 4 KiB boundary at or below the page.
+    if (page) std::free(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(page) & ~(kPageAlignBlock - 1)));
     page = nullptr;
 }
 

@@ -144,6 +144,8 @@ int64_t PlatformLastShownTick();
 // tick to have one seventieth of a second of music mixed (the sound system
 // installs it; nothing in the window back-end calls it).
 void PlatformSetAudioPump(void (*pump)());
+// The routine installed (null for none), so that a benchmark can time it.
+void (*PlatformAudioPump())();
 
 // The game clock (18.2 Hz). Start/stop correspond to hooking and unhooking
 // the BIOS timer-tick interrupt; `hook` is called at every game tick.

@@ -362,6 +362,7 @@ int64_t PlatformLastShownTick() {
 }
 
 void PlatformSetAudioPump(void (*pump)()) { machine.audioPump.store(pump); }
+void (*PlatformAudioPump())() { return machine.audioPump.load(); }
 
 void PlatformStartGameClock(void (*hook)()) {
     machine.gameHook.store(hook);

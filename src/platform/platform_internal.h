@@ -66,7 +66,7 @@ struct Machine {
     bool initialised = false;
     bool graphics = false;    // in the 320x200 mode
     bool textScreen = false;  // the text mode was set: console text goes to the text screen
-    uint8_t frameBuffer[65536] = {};
+    alignas(64) uint8_t frameBuffer[65536] = {};  // on a cache line, as the pages are
     uint8_t dac[256][3] = {};
     TextScreen text;
     std::atomic<void (*)()> frameHook{nullptr};

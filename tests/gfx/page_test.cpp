@@ -70,3 +70,27 @@ TEST(PagePrimitives, WholePictureCallsLeaveTheTail) {
     EXPECT_TRUE(std::all_of(dst.p, dst.p + 64000, [](uint8_t v) { return v == 77; }));
     EXPECT_EQ(Bytes(dst.p + 64000, dst.p + 65536), tail);
 }
+
+// Pages made one after another start far apart modulo 4 KiB, from each
+// other and from the screen, so that copying one into another never runs
+// into 4 KiB aliasing; each comes zeroed, and freeing gives its block back.
+TEST(AllocPage, PlacesPagesApartModulo4KiB) {
+    std::vector<Page> pages;
+    for (int i = 0; i < 7; ++i) pages.push_back(AllocPage());
+    std::vector<uintptr_t> starts{reinterpret_cast<uintptr_t>(PlatformFrameBuffer())};
+    for (Page p : pages) {
+        EXPECT_TRUE(std::all_of(p, p + kPageBytes, [](uint8_t v) { return v == 0; }));
+        starts.push_back(reinterpret_cast<uintptr_t>(p));
+    }
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = 0; j < starts.size(); ++j) {
+            if (i == j) continue;
+            const uintptr_t apart = (starts[j] - starts[i]) & 4095;
+            EXPECT_GE(apart, 512u) << i << " to " << j;
+            EXPECT_EQ(apart % 64, 0u) << "on the screen's cache-line grid";
+        }
+    for (Page& p : pages) {
+        FreePage(p);
+        EXPECT_EQ(p, nullptr);
+    }
+}
