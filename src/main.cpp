@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (cl.options.seekRow > Scenes[6].SceneEnd) {
+        std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends after row %d)\n",
+                     cl.options.seekText.c_str(), Scenes[6].SceneEnd);
+        return 2;
+    }
     std::string error;
     int code = 1;
     if (!PlatformInit(cl.options, &error, &code)) {
@@ -30,6 +35,13 @@ int main(int argc, char** argv) {
     }
     StartUp(cl.words);
     PlayTimeline();
+    if (PlatformSeeking()) {
+        // The show ended before the seek point: nothing was shown or heard.
+        const long long tick = PlatformDisplayTick();
+        std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends at %lld:%02lld, display tick %lld)\n",
+                     cl.options.seekText.c_str(), tick / 70 / 60, tick / 70 % 60, tick);
+        PlatformExit(2);
+    }
     ShowCredits();
     sound::ShowNumLock();
     PlatformExit(0);

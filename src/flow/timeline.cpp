@@ -36,12 +36,29 @@ static void TraceSceneStart(int number) {
                         ",\"position\":" + std::to_string(position) + ",\"row\":" + std::to_string(row));
 }
 
+// A seek to a scene ends as that scene begins; one to a song row, before
+// the first frame drawn once the song is heard at that row. (A seek to a
+// display tick is ended by the platform's clock.)
+static void EndSeekAt(int scene) {
+    if (!PlatformSeeking()) return;
+    const PlatformOptions& o = PlatformGetOptions();
+    if (o.seekScene == scene) PlatformEndSeek();
+}
+
+static void EndSeekAtRow() {
+    if (!PlatformSeeking()) return;
+    const PlatformOptions& o = PlatformGetOptions();
+    if (o.seekRow >= 0 && HeardSongRow() >= o.seekRow) PlatformEndSeek();
+}
+
 void PlayTimeline() {
     for (size_t k = 0; k < Scenes.size(); ++k) {
         const Scene& scene = Scenes[k];
+        EndSeekAt(k + 1);
         scene.Prepare();
         bool first = true;
         for (;;) {
+            EndSeekAtRow();
             scene.DrawFrame();
             if (first) {
                 TraceSceneStart(static_cast<int>(k) + 1);

@@ -37,7 +37,49 @@ bool ParseTickList(const std::string& text, std::vector<int64_t>* ticks) {
     }
 }
 
-enum class Kind { Flag, Text, Tick, TickList };
+// A moment of the show for --from: "m:ss" or seconds (either with a
+// decimal fraction), as a display tick; or "row:R", a song row. False with
+// the reason on anything else.
+bool ParseSeekTime(const std::string& text, int64_t* tick, int32_t* row, std::string* why) {
+    *tick = -1, *row = -1;
+    if (text.rfind("row:", 0) == 0) {
+        int64_t r;
+        if (!ParseTick(text.substr(4), &r) || r > 65535) {
+            *why = "a song row is row:R with R from 0 to 65535";
+            return false;
+        }
+        *row = static_cast<int32_t>(r);
+        return true;
+    }
+    // [m:]s[.fraction], with s below 60 when minutes are given.
+    const size_t colon = text.find(':');
+    int64_t minutes = 0;
+    std::string seconds = text;
+    if (colon != std::string::npos) {
+        if (!ParseTick(text.substr(0, colon), &minutes) || minutes > 100000) {
+            *why = "give the minutes as a whole number (m:ss)";
+            return false;
+        }
+        seconds = text.substr(colon + 1);
+    }
+    const size_t dot = seconds.find('.');
+    int64_t whole;
+    const std::string fraction = dot == std::string::npos ? "" : seconds.substr(dot + 1);
+    if (!ParseTick(seconds.substr(0, dot), &whole) || whole > 6000000 ||
+        (dot != std::string::npos && (fraction.empty() || fraction.size() > 6 ||
+                                      fraction.find_first_not_of("0123456789") != std::string::npos)) ||
+        (colon != std::string::npos && (whole >= 60 || seconds.substr(0, dot).size() != 2))) {
+        *why = "a time is m:ss, or seconds (such as 3:05, 185 or 185.5), or row:R";
+        return false;
+    }
+    // The display tick that the moment falls in: 70 ticks a second.
+    int64_t micro = 0;
+    if (!fraction.empty()) micro = std::strtoll((fraction + std::string(6 - fraction.size(), '0')).c_str(), nullptr, 10);
+    *tick = ((minutes * 60 + whole) * 1000000 + micro) * 70 / 1000000;
+    return true;
+}
+
+enum class Kind { Flag, Text, Tick, TickList, Scene, Time };
 
 struct KnownOption {
     const char* name;
@@ -48,7 +90,8 @@ constexpr KnownOption kOptions[] = {
     {"--help", Kind::Flag},          {"--headless", Kind::Flag},      {"--uncapped", Kind::Flag},
     {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
-    {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text},
+    {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
+    {"--from", Kind::Time},
 };
 
 void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
@@ -67,6 +110,20 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     else if (name == "--wav") o.wavFile = value;
     else if (name == "--mouse-script") o.mouseScript = value;
     else if (name == "--contact-sheet") o.contactSheet = value;
+    else if (name == "--scene" || name == "--from") {
+        if (o.SeekRequested() || !o.seekText.empty()) {
+            cl.error = "give one of --scene and --from, once";
+            return;
+        }
+        o.seekText = name + " " + value;
+        if (name == "--scene") {
+            o.seekScene = std::stoi(value);
+        } else {
+            std::string why;
+            ParseSeekTime(value, &o.seekTick, &o.seekRow, &why);
+            if (o.seekTick == 0) o.seekTick = -1;  // the very start: no seek at all
+        }
+    }
 }
 
 // The value's check: empty when it is good.
@@ -85,6 +142,16 @@ std::string CheckValue(const KnownOption& option, const std::string& value) {
             std::vector<int64_t> ticks;
             return ParseTickList(value, &ticks) ? ""
                                                 : name + " needs tick numbers separated by commas, not '" + value + "'";
+        }
+        case Kind::Scene:
+            return value.size() == 1 && value[0] >= '1' && value[0] <= '7'
+                       ? ""
+                       : name + " needs a scene number from 1 to 7, not '" + value + "'";
+        case Kind::Time: {
+            int64_t tick;
+            int32_t row;
+            std::string why;
+            return ParseSeekTime(value, &tick, &row, &why) ? "" : name + " '" + value + "': " + why;
         }
     }
     return "";
@@ -126,6 +193,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 
     PlatformOptions& o = cl.options;
     if (!o.contactSheet.empty()) o.headless = true;
+    if (!o.seekText.empty() && !cl.words.empty() && (cl.words[0] == "playgame" || cl.words[0] == "showzeb")) {
+        cl.error = o.seekText.substr(0, o.seekText.find(' ')) + " starts the music video part-way; " + cl.words[0] +
+                   " has no such places";
+        return cl;
+    }
     if (!o.headless) {
         // These steer the virtual clock and mean nothing in real time.
         const char* headlessOnly = !o.keyAt.empty() ? "--key-at"
@@ -164,6 +236,15 @@ const char* UsageText() {
            "  --mouse-script FILE    headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
            "                         320-column picture coordinates, bit 0 left, bit 1 right\n"
            "  --contact-sheet FILE   headless: one PNG with a frame of every 3 seconds\n"
+           "  --scene N              start the music video at the first frame of scene N\n"
+           "                         (1 title, 2 tiles, 3 objects, 4 tunnel, 5 landscape,\n"
+           "                         6 cloud, 7 finale)\n"
+           "  --from TIME            start it at a moment: m:ss, seconds, or row:R (the\n"
+           "                         first frame once the song reaches row R). A seek\n"
+           "                         plays the show up to there unseen and unheard, so the\n"
+           "                         picture is exactly that of a full run; it takes up to\n"
+           "                         SEEK_TIME (to the finale). Ticks in shots and traces still\n"
+           "                         count from the start of the show; the WAV starts there\n"
            "  --help                 this text\n"
            "\n"
            "In the window, Alt+Enter or F11 toggles fullscreen; any other key ends the\n"

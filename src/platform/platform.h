@@ -30,6 +30,15 @@ struct PlatformOptions {
     std::string wavFile;                  // write the music that was played here
     std::string mouseScript;              // headless: "TICK X Y BUTTONS" lines (game ticks)
     std::string contactSheet;             // headless: one picture of frames every few seconds
+    // Start part-way into the music video: at the first frame of scene
+    // seekScene (1..7), at display tick seekTick, or at the first frame
+    // drawn once the song has reached row seekRow. At most one is set;
+    // seekText is the option as the user gave it, for messages.
+    int seekScene = 0;
+    int64_t seekTick = -1;
+    int32_t seekRow = -1;
+    std::string seekText;
+    bool SeekRequested() const { return seekScene > 0 || seekTick >= 0 || seekRow >= 0; }
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and
@@ -92,6 +101,20 @@ void PlatformCheckStop();
 [[noreturn]] void PlatformFailIo(int dosCode, const std::string& file, const std::string& what);
 // Out of memory: exit code 203.
 [[noreturn]] void PlatformFailMemory(const std::string& what);
+
+// Seeking. A run that starts part-way into the show first plays everything
+// before that point on the virtual clock, as fast as it can: nothing is
+// shown, heard, saved, recorded or traced, while every scene, the music and
+// the clocks move on exactly as in a full run. PlatformSeeking is true from
+// PlatformInit until the seek ends: the platform ends it when the display
+// tick reaches seekTick; the timeline ends it for the scene and row
+// targets. From then on the run goes on as a normal one, its ticks counted
+// from the start of the show (in the window, the display clock and the
+// sound output start there). The routines given to PlatformOnSeekEnd run
+// when it ends (the sound system starts its real output there).
+bool PlatformSeeking();
+void PlatformEndSeek();
+void PlatformOnSeekEnd(void (*fn)());
 
 // Display modes. Graphics: 320x200 with the 256-entry DAC, which starts with
 // the standard VGA palette, and `Vga` cleared. Text: the 80x25 text screen

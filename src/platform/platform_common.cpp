@@ -26,6 +26,7 @@ Machine machine;
 namespace {
 
 std::vector<void (*)()> atExitRoutines;  // kept across PlatformInit calls
+std::vector<void (*)()> seekEndRoutines;
 bool terminalMidLine = false;             // the last console text did not end a line
 std::mutex traceLock;
 std::FILE* traceFile = nullptr;
@@ -120,6 +121,10 @@ void LightSinkRelease() {
     machine.lightsVersion.fetch_add(1);
 }
 
+// The time-dependent calls go to the virtual clock in headless runs and,
+// in the window, while a seek plays the show up to its point.
+bool OnVirtualClock() { return machine.options.headless || machine.seeking; }
+
 }  // namespace
 
 void RenderDisplay(int64_t tick, std::vector<uint8_t>* rgb, int* width, int* height) {
@@ -186,6 +191,8 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         failLine.clear();
         outputFailed.store(false);
     }
+    machine.seeking = machine.options.SeekRequested();
+    seekEndRoutines.clear();
 
     if (!machine.options.traceFile.empty()) {
         std::lock_guard<std::mutex> guard(traceLock);
@@ -196,7 +203,8 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
             return false;
         }
     }
-    const bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
+    bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
+    if (ok && !machine.options.headless && machine.seeking) ok = HeadlessInit(error, exitCode);
     if (!ok) {
         CloseTrace();
         return false;
@@ -211,6 +219,7 @@ void PlatformShutdown() {
         HeadlessShutdown();
     else
         WindowShutdown();
+    machine.seeking = false;
     CloseTrace();
     machine.initialised = false;
 }
@@ -286,6 +295,31 @@ void PlatformFailMemory(const std::string& what) {
     PlatformExit(203);
 }
 
+// ---- seeking -------------------------------------------------------------------
+
+bool PlatformSeeking() { return machine.seeking; }
+
+void PlatformOnSeekEnd(void (*fn)()) {
+    if (fn) seekEndRoutines.push_back(fn);
+}
+
+void PlatformEndSeek() {
+    if (!machine.seeking) return;
+    machine.seeking = false;
+    const int64_t tick = HeadlessDisplayTick();
+    TraceLine(tick, "\"event\":\"seek\",\"to\":\"" + machine.options.seekText + "\",\"mode\":\"" +
+                        (machine.graphics ? "graphics" : "text") + "\"");
+    if (machine.lightsShown.load()) PlatformSetLights(machine.lights.load());
+    if (!machine.options.headless) {
+        // The window opens on the picture of the seek point, and its clock
+        // goes on from the tick the virtual one reached.
+        HeadlessShutdown();
+        DisplayClockStart(tick);
+        WindowOpenForMode();
+    }
+    for (void (*fn)() : seekEndRoutines) fn();
+}
+
 // ---- display modes, frame buffer, DAC ---------------------------------------
 
 void PlatformSetGraphicsMode() {
@@ -293,7 +327,7 @@ void PlatformSetGraphicsMode() {
     std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);
     machine.graphics = true;
     PlatformTrace("\"event\":\"mode\",\"mode\":\"graphics\"");
-    if (!machine.options.headless) WindowOpenForMode();
+    if (!OnVirtualClock()) WindowOpenForMode();
 }
 
 void PlatformSetTextMode() {
@@ -305,7 +339,7 @@ void PlatformSetTextMode() {
     machine.graphics = false;
     machine.textScreen = true;
     PlatformTrace("\"event\":\"mode\",\"mode\":\"text\"");
-    if (!machine.options.headless) WindowOpenForMode();
+    if (!OnVirtualClock()) WindowOpenForMode();
 }
 
 bool PlatformInGraphicsMode() { return machine.graphics; }
@@ -324,30 +358,30 @@ void PlatformGetDac(uint8_t index, uint8_t rgb[3]) { std::memcpy(rgb, machine.da
 // ---- time ------------------------------------------------------------------
 
 void PlatformFrameShown() {
-    if (machine.options.headless)
+    if (OnVirtualClock())
         HeadlessFrameShown();
     else
         WindowFrameShown();
 }
 
 void PlatformWaitRetrace() {
-    if (machine.options.headless)
+    if (OnVirtualClock())
         HeadlessWaitRetrace();
     else
         WindowWaitRetrace();
 }
 
 void PlatformIdle(WaitClock clock) {
-    if (machine.options.headless)
+    if (OnVirtualClock())
         HeadlessIdle(clock);
     else
         WindowIdle();
 }
 
-bool PlatformKeyWaiting() { return machine.options.headless ? HeadlessKeyWaiting() : WindowKeyWaiting(); }
+bool PlatformKeyWaiting() { return OnVirtualClock() ? HeadlessKeyWaiting() : WindowKeyWaiting(); }
 
 void PlatformDelayMs(int ms) {
-    if (machine.options.headless)
+    if (OnVirtualClock())
         HeadlessDelayMs(ms);
     else
         WindowDelayMs(ms);
@@ -355,11 +389,9 @@ void PlatformDelayMs(int ms) {
 
 void PlatformSetFrameHook(void (*hook)()) { machine.frameHook.store(hook); }
 
-int64_t PlatformDisplayTick() { return machine.options.headless ? HeadlessDisplayTick() : WindowDisplayTick(); }
+int64_t PlatformDisplayTick() { return OnVirtualClock() ? HeadlessDisplayTick() : WindowDisplayTick(); }
 
-int64_t PlatformLastShownTick() {
-    return machine.options.headless ? HeadlessLastShownTick() : WindowLastShownTick();
-}
+int64_t PlatformLastShownTick() { return OnVirtualClock() ? HeadlessLastShownTick() : WindowLastShownTick(); }
 
 void PlatformSetAudioPump(void (*pump)()) { machine.audioPump.store(pump); }
 void (*PlatformAudioPump())() { return machine.audioPump.load(); }
@@ -412,6 +444,12 @@ void PlatformMouseCapture(bool on) {
 // ---- lights, console, trace ---------------------------------------------------
 
 void PlatformSetLights(uint8_t keyboardFlags) {
+    // While seeking only the last write counts; it is shown when the seek ends.
+    if (machine.seeking) {
+        machine.lights.store(keyboardFlags);
+        machine.lightsShown.store(true);
+        return;
+    }
     LightSinkWrite(keyboardFlags);
     PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
 }
@@ -424,8 +462,14 @@ void PlatformConsoleWrite(const std::string& text) {
     if (machine.textScreen) TextWrite(machine.text, text);
 }
 
-void PlatformTrace(const std::string& fields) { TraceLine(PlatformDisplayTick(), fields); }
+// Nothing before the seek point is traced: the trace starts where the run
+// is seen from.
+void PlatformTrace(const std::string& fields) {
+    if (!machine.seeking) TraceLine(PlatformDisplayTick(), fields);
+}
 
-void PlatformTraceAt(int64_t tick, const std::string& fields) { TraceLine(tick, fields); }
+void PlatformTraceAt(int64_t tick, const std::string& fields) {
+    if (!machine.seeking) TraceLine(tick, fields);
+}
 
 }  // namespace nebula

@@ -57,8 +57,8 @@ void EndDisplayTick() {
     const int64_t k = vm.tick;
     const std::vector<int64_t>& shots = machine.options.shotAt;
     while (vm.nextShot < shots.size() && shots[vm.nextShot] < k) ++vm.nextShot;
-    if (vm.nextShot < shots.size() && shots[vm.nextShot] == k) SaveShot(k);
-    if (!machine.options.contactSheet.empty() && k > 0 && k % kContactSheetEvery == 0) {
+    if (vm.nextShot < shots.size() && shots[vm.nextShot] == k && !machine.seeking) SaveShot(k);
+    if (!machine.options.contactSheet.empty() && k > 0 && k % kContactSheetEvery == 0 && !machine.seeking) {
         ContactSheetAdd(k);
         vm.lastSheetTick = k;
     }
@@ -71,6 +71,8 @@ void EndDisplayTick() {
         ++vm.gameTicks;
         if (void (*hook)() = machine.gameHook.load()) hook();
     }
+    // A seek to a tick ends as that tick begins: its frame is the first one seen.
+    if (machine.seeking && machine.options.seekTick >= 0 && vm.tick >= machine.options.seekTick) PlatformEndSeek();
     PlatformCheckStop();
 }
 

@@ -66,6 +66,7 @@ struct Machine {
     bool initialised = false;
     bool graphics = false;    // in the 320x200 mode
     bool textScreen = false;  // the text mode was set: console text goes to the text screen
+    bool seeking = false;     // playing the show up to the seek point on the virtual clock
     alignas(64) uint8_t frameBuffer[65536] = {};  // on a cache line, as the pages are
     uint8_t dac[256][3] = {};
     TextScreen text;
@@ -126,7 +127,7 @@ void WindowMouseCapture(bool on);
 
 // The real-time clocks of the window back-end: each runs on its own thread
 // and calls its routine once per tick.
-void DisplayClockStart();
+void DisplayClockStart(int64_t fromTick = 0);
 void DisplayClockStop();
 int64_t DisplayClockTick();
 // Waits up to `maxMs` for the display tick to pass `tick`; true if it has.

@@ -403,7 +403,9 @@ bool WindowInit(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!StartVideo(error)) return false;
     w.videoUp = true;
-    DisplayClockStart();
+    // A seek plays up to its point on the virtual clock; the real one
+    // starts where it ends.
+    if (!machine.seeking) DisplayClockStart();
     return true;
 }
 

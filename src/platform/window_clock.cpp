@@ -90,8 +90,8 @@ void GameTick() {
 
 }  // namespace
 
-void DisplayClockStart() {
-    displayTick.store(0);
+void DisplayClockStart(int64_t fromTick) {
+    displayTick.store(fromTick);
     Start(displayTicker, kDisplayPeriod, DisplayTick);
 }
 

@@ -10,6 +10,10 @@
 //   Pump    headless: the platform's virtual clock asks, once per display
 //           tick, for exactly one seventieth of a second.
 //
+// A run that seeks plays on the Pump up to the seek point (nothing is heard
+// or written to the WAV file), then hands over to the output it would have
+// had from the start, which goes on from the very next sample.
+//
 // GetInformation publishes the information of the tick being heard (by
 // the output's position), not of the tick mixed last. A failing call
 // closes the kit, returns to text mode, prints "MIDAS Error: " and the
@@ -56,6 +60,7 @@ constexpr int kMinRate = 8000, kMaxRate = 48000;
 struct Kit {
     bool initialised = false;
     Output output = Output::Silent;
+    Output liveOutput = Output::Silent;  // the output after a seek (the Pump until then)
     int rate = 44100;
     OutputFormat format;
 
@@ -79,6 +84,7 @@ struct Kit {
     std::thread silentThread;
     std::atomic<bool> stopSilent{false};
     std::chrono::steady_clock::time_point silentStart;
+    int64_t silentBase = 0;  // samples already taken when the silent clock started
 
     // Headless output: the fraction of a sample carried to the next tick.
     int pumpRemainder = 0;
@@ -157,7 +163,7 @@ void TakeToWav(int frames) {
     kit.scratch.resize(static_cast<size_t>(frames) * kit.queue.frameBytes);
     Produce(frames);
     QueueTake(kit.queue, kit.scratch.data(), frames);
-    Record(kit.scratch.data(), kit.scratch.size());
+    if (!PlatformSeeking()) Record(kit.scratch.data(), kit.scratch.size());
 }
 
 void DeviceCallback(void*, Uint8* stream, int len) {
@@ -174,7 +180,8 @@ void DeviceCallback(void*, Uint8* stream, int len) {
 // Silent output: hands out the samples that real time has reached.
 void AdvanceSilent() {
     const auto elapsed = std::chrono::steady_clock::now() - kit.silentStart;
-    const int64_t due = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kit.rate / 1000000;
+    const int64_t due =
+        kit.silentBase + std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kit.rate / 1000000;
     while (kit.queue.consumed < due) TakeToWav(static_cast<int>(std::min<int64_t>(due - kit.queue.consumed, 4096)));
 }
 
@@ -255,6 +262,12 @@ bool CloseKit(std::string* error) {
             PlatformSetAudioPump(nullptr);
             break;
     }
+    // A device opened for after a seek that never ended was never started.
+    if (kit.device != 0) {
+        SDL_CloseAudioDevice(kit.device);
+        kit.device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     StopScreenSync();
     std::lock_guard<std::mutex> guard(kit.lock);
     if (kit.playing) {
@@ -270,6 +283,38 @@ bool CloseKit(std::string* error) {
 void CloseAtExit() {
     std::string error;
     if (!CloseKit(&error)) PlatformOutputFailed(error);
+}
+
+// Starts the output chosen by Init, going on from the samples taken so far.
+void StartOutput() {
+    switch (kit.output) {
+        case Output::Device:
+            kit.chunkStart = kit.queue.consumed;
+            kit.chunkFrames = 0;
+            kit.chunkTime = SDL_GetPerformanceCounter();
+            SDL_PauseAudioDevice(kit.device, 0);
+            break;
+        case Output::Silent:
+            kit.stopSilent.store(false);
+            kit.silentBase = kit.queue.consumed;
+            kit.silentStart = std::chrono::steady_clock::now();
+            kit.silentThread = std::thread(SilentThread);
+            break;
+        case Output::Pump:
+            PlatformSetAudioPump(AudioPump);
+            break;
+    }
+}
+
+// The seek point is reached: the Pump hands over to the real output.
+void GoLive() {
+    if (!kit.initialised || kit.liveOutput == Output::Pump) return;
+    {
+        std::lock_guard<std::mutex> guard(kit.lock);
+        PlatformSetAudioPump(nullptr);
+        kit.output = kit.liveOutput;
+    }
+    StartOutput();
 }
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -324,6 +369,12 @@ void Init() {
         Fail("Sound Device hardware failure");
     }
 
+    kit.liveOutput = kit.output;
+    if (PlatformSeeking()) {
+        kit.output = Output::Pump;
+        PlatformOnSeekEnd(GoLive);
+    }
+
     const std::string& wavFile = PlatformGetOptions().wavFile;
     if (!wavFile.empty()) {
         std::string error;
@@ -339,20 +390,7 @@ void Init() {
     }
 
     kit.initialised = true;
-    switch (kit.output) {
-        case Output::Device:
-            kit.chunkTime = SDL_GetPerformanceCounter();
-            SDL_PauseAudioDevice(kit.device, 0);
-            break;
-        case Output::Silent:
-            kit.stopSilent.store(false);
-            kit.silentStart = std::chrono::steady_clock::now();
-            kit.silentThread = std::thread(SilentThread);
-            break;
-        case Output::Pump:
-            PlatformSetAudioPump(AudioPump);
-            break;
-    }
+    StartOutput();
 }
 
 Module* LoadModule(const std::string& fileName) {
@@ -426,6 +464,13 @@ void GetInformation() {
         QueueInfoAt(kit.queue, HeardSample(), &kit.published);
     }
     PlayerInfoPtr = &kit.published;
+}
+
+uint16_t HeardSongRow() {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    PlayerInfo info;
+    if (!kit.initialised || !QueueInfoAt(kit.queue, HeardSample(), &info)) return 0;
+    return static_cast<uint16_t>(info.position * 64 + info.row);
 }
 
 void StopModule(Module* module) {

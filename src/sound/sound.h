@@ -59,6 +59,9 @@ void PlayModule(Module* module, int extraChannels);
 void SyncToScreen(uint16_t screenSync, void (*preVr)(), void (*immVr)(), void (*inVr)());
 void StopScreenSync();
 void GetInformation();
+// The song row being heard now (position * 64 + row), read without touching
+// the PlayerInfo that GetInformation publishes.
+uint16_t HeardSongRow();
 void StopModule(Module* module);
 void FreeModule(Module* module);
 void Close();
