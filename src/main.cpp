@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (cl.options.seekRow > Scenes[6].SceneEnd) {
+    if (cl.options.seekRow > Scenes.back().SceneEnd) {
         std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends after row %d)\n",
-                     cl.options.seekText.c_str(), Scenes[6].SceneEnd);
+                     cl.options.seekText.c_str(), Scenes.back().SceneEnd);
         return 2;
     }
     std::string error;

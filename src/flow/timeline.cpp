@@ -48,7 +48,7 @@ static void EndSeekAt(int scene) {
 static void EndSeekAtRow() {
     if (!PlatformSeeking()) return;
     const PlatformOptions& o = PlatformGetOptions();
-    if (o.seekRow >= 0 && HeardSongRow() >= o.seekRow) PlatformEndSeek();
+    if (o.seekRow >= 0 && sound::HeardSongRow() >= o.seekRow) PlatformEndSeek();
 }
 
 void PlayTimeline() {
