@@ -16,7 +16,6 @@
 #include "gfx/random.h"
 #include "render3d/cloud.h"
 #include "render3d/raster.h"
-#include "sound/tick.h"
 
 using namespace nebula;
 
@@ -61,7 +60,7 @@ void BM_MakePlasma(benchmark::State& state) {
         ClearPage(PageA);
         RandomState = 9;
         state.ResumeTiming();
-        MakePlasma();
+        MakePlasma(PageA);
         benchmark::DoNotOptimize(PageA[32000]);
     }
     state.SetItemsProcessed(state.iterations() * kPictureBytes);
@@ -70,10 +69,10 @@ void BM_MakePlasma(benchmark::State& state) {
 void BM_DrawVoxelLandscape(benchmark::State& state) {
     BenchPages pages;
     RandomState = 9;
-    MakePlasma();
+    MakePlasma(PageA);
     uint16_t row = 0;
     for (auto _ : state) {
-        DrawVoxelLandscape(PageA, 130, row, GetPixel(130, static_cast<int16_t>(row % 200), PageA));
+        DrawVoxelLandscape(PageA, 130, row, GetPixel(130, static_cast<int16_t>(row % 200), PageA), PageB);
         row = static_cast<uint16_t>((row + 1) % 200);
         benchmark::DoNotOptimize(PageB[150 * 320 + 160]);
     }
@@ -82,19 +81,16 @@ void BM_DrawVoxelLandscape(benchmark::State& state) {
 
 void BM_CloudFrame(benchmark::State& state) {
     BenchPages pages;
-    const int32_t savedTick = sound::TickCount.load();
     const int16_t savedAngles[3] = {CloudAngles[0], CloudAngles[1], CloudAngles[2]};
     const uint16_t savedHold = MorphHold;
     BuildCloudShapes();
     BuildCloudTables();
     int32_t tick = 0;
     for (auto _ : state) {
-        sound::TickCount.store(tick);
+        CloudFrame(tick, PageC, PageA);
         tick = (tick + 1) % 20000;
-        CloudFrame();
         benchmark::DoNotOptimize(PageA[100 * 320 + 160]);
     }
-    sound::TickCount.store(savedTick);
     std::memcpy(CloudAngles, savedAngles, sizeof CloudAngles);
     MorphHold = savedHold;
     state.SetItemsProcessed(state.iterations());

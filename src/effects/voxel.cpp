@@ -1,26 +1,21 @@
-// voxel.cpp -- the voxel landscape drawn over a height field into PageB.
+// voxel.cpp -- the voxel landscape drawn over a height field into a page.
 //
 // The view is cast in 30 depth slices from far to near. Each slice samples
 // one map row across the 320 screen columns, works out the screen row of its
 // surface line in every column, and fills the strip between the line of the
 // slice behind and its own line, when its own lies lower. Heights up to 93
 // form a flat plain; the camera height lifts the near slices more than the
-// far ones. The per-column line rows are kept as bytes in PrevRow.
+// far ones. The per-column line rows of the slice behind are kept as bytes,
+// starting at row 101.
 #include "effects/voxel.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/platform.h"
+#include <array>
 
 namespace nebula {
 
-uint8_t* PrevRow = nullptr;
-
-void DrawVoxelLandscape(Page map, uint16_t cx, uint16_t row0, uint16_t camHeight) {
-    PrevRow = static_cast<uint8_t*>(std::malloc(320));
-    if (!PrevRow) PlatformFailMemory("the landscape's row buffer");
-    std::memset(PrevRow, 101, 320);
+void DrawVoxelLandscape(Page map, uint16_t cx, uint16_t row0, uint16_t camHeight, Page target) {
+    std::array<uint8_t, 320> prevRow;
+    prevRow.fill(101);
 
     for (int n = 30; n >= 1; --n) {
         const int f = n + 1;
@@ -35,15 +30,12 @@ void DrawVoxelLandscape(Page map, uint16_t cx, uint16_t row0, uint16_t camHeight
             const int h = mapRow[u >> 8];
             int v = h > 93 ? y0 - (h * 255) / 256 : flat;
             if (v > 199) v = 199;
-            if (PrevRow[i] < v)
-                VSpan(static_cast<int16_t>(i), PrevRow[i], static_cast<int16_t>(v), h / 2, PageB);
+            if (prevRow[i] < v)
+                VSpan(static_cast<int16_t>(i), prevRow[i], static_cast<int16_t>(v), h / 2, target);
             u = static_cast<uint16_t>(u + du);
-            PrevRow[i] = static_cast<uint8_t>(v);
+            prevRow[i] = static_cast<uint8_t>(v);
         }
     }
-
-    std::free(PrevRow);
-    PrevRow = nullptr;
 }
 
 }  // namespace nebula

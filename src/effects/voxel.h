@@ -1,4 +1,4 @@
-// voxel.h -- the voxel landscape drawn over a height field into PageB.
+// voxel.h -- the voxel landscape drawn over a height field into a page.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 namespace nebula {
 
-extern uint8_t* PrevRow;
-
-void DrawVoxelLandscape(Page map, uint16_t cx, uint16_t row0, uint16_t camHeight);
+// The landscape seen from column cx of the height field `map`, map row row0
+// under the viewer, lifted by camHeight, drawn into `target`.
+void DrawVoxelLandscape(Page map, uint16_t cx, uint16_t row0, uint16_t camHeight, Page target);
 
 }  // namespace nebula

@@ -48,7 +48,7 @@ void CloudScenePrepare() {
 void CloudSceneDrawFrame() {
     sound::GetInformation();
     const uint16_t pulseBar = sound::PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
-    CloudFrame();
+    CloudFrame(sound::TickCount.load(), PageC, PageA);
     BlurPage(PageA);
     EmbossPage(PageB, PageA, 6.0L, static_cast<long double>(MorphClock) / 30);
     // The frame goes on after the relief, so it is never embossed or trailed.

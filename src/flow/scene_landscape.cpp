@@ -30,7 +30,7 @@ void LandscapeScenePrepare() {
     ClearPage(Vga);
     RandomState = 9;
     ClearPage(PageA);
-    MakePlasma();
+    MakePlasma(PageA);
     BuildHuePalette();
     MirrorQuarter(PageA);
     BlurPage(PageA);
@@ -44,7 +44,7 @@ void LandscapeSceneDrawFrame() {
     const int32_t cx =
         RoundReal(std::sin(t / 70) * 50 + std::cos(t / 63) * 50 * std::sin(t / 54)) + 130;
     const uint8_t eye = PageA[static_cast<uint16_t>(CameraRow * 320u + 130)];
-    DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), CameraRow, eye);
+    DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), CameraRow, eye, PageB);
     BlurPage(PageB);
     CopyPage(PageB, Vga);
     CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);

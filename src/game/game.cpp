@@ -78,13 +78,13 @@ void SpawnTarget(int32_t i) {
     t.alive = 1;
 }
 
-void DrawTarget(int32_t i) {
+void DrawTarget(int32_t i, Page page) {
     const Target& t = Targets[i];
     if (!t.alive || t.y <= 3) return;
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx)
             PutPixel(static_cast<int16_t>(t.x + dx), static_cast<int16_t>(t.y + dy), TargetSprite[dy + 2][dx + 2],
-                     PageA);
+                     page);
 }
 
 void MoveTargets() {
@@ -172,44 +172,44 @@ void StartPlay(int32_t targetCount) {
     Energy = 1016;
 }
 
-void PlayerTurn() {
+void PlayerTurn(Page page) {
     CursorColour = RightButton ? 5 : LeftButton ? 4 : 15;
     if (CursorColour == 4) {
         // The shot's trail, from a random point of the bottom row.
         Line(static_cast<int16_t>(Random(319)), 199, static_cast<int16_t>(MouseX - 2),
-             static_cast<int16_t>(MouseY - 2), 14, PageA);
+             static_cast<int16_t>(MouseY - 2), 14, page);
         Energy = static_cast<int16_t>(Energy - 1);
     }
     if (CursorColour == 5) {
-        for (int16_t r : {15, 12, 7, 3}) Ring(MouseX, MouseY, r, 14, PageA);
+        for (int16_t r : {15, 12, 7, 3}) Ring(MouseX, MouseY, r, 14, page);
         Energy = static_cast<int16_t>(Energy - 10);
     }
     HitTargets();
-    DrawCrosshair(static_cast<int16_t>(MouseX - 2), static_cast<int16_t>(MouseY - 2), CursorColour, PageA);
-    RaisedBox(1, 178, 319, 199, PageA);
-    SunkenBox(240, 181, 310, 196, PageA);
-    RomText(241, 185, 23, ScoreText(), PageA);
-    RomText(140, 185, 16, KilledText(), PageA);
-    DrawEnergyBar(PageA);
+    DrawCrosshair(static_cast<int16_t>(MouseX - 2), static_cast<int16_t>(MouseY - 2), CursorColour, page);
+    RaisedBox(1, 178, 319, 199, page);
+    SunkenBox(240, 181, 310, 196, page);
+    RomText(241, 185, 23, ScoreText(), page);
+    RomText(140, 185, 16, KilledText(), page);
+    DrawEnergyBar(page);
 }
 
-void GameFrame() {
-    for (int32_t i = 1; i <= TargetCount; ++i) DrawTarget(i);
+void GameFrame(Page page) {
+    for (int32_t i = 1; i <= TargetCount; ++i) DrawTarget(i, page);
     MoveTargets();
     ReadMouse();
-    PlayerTurn();
+    PlayerTurn(page);
 }
 
 bool GameOver() { return PlatformKeyWaiting() || Energy < 3 || CountAlive() == 0; }
 
-void DrawWinScreen() {
+void DrawWinScreen(Page work) {
     // Soft concentric rings round the centre of the screen.
     for (int x = 0; x <= 319; ++x) {
         for (int y = 0; y <= 199; ++y) {
             const long double d = static_cast<long double>((x - 160) * (x - 160)) / 30 +
                                   static_cast<long double>((y - 100) * (y - 100)) / 30;
             PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y),
-                     static_cast<uint16_t>(static_cast<int32_t>(std::nearbyint(d)) & 0xFF), PageC);
+                     static_cast<uint16_t>(static_cast<int32_t>(std::nearbyint(d)) & 0xFF), work);
         }
     }
     // Black to (63, 31, 15) and back, symmetric about the middle.
@@ -219,9 +219,9 @@ void DrawWinScreen() {
     for (int i = 0; i <= 127; ++i)
         SetDac(static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i / 4),
                static_cast<uint8_t>(i / 8));
-    Bar(100, 50, 220, 150, 0, PageC);
-    RomText(130, 95, 35, "YOU WIN!", PageC);
-    CopyPage(PageC, Vga);
+    Bar(100, 50, 220, 150, 0, work);
+    RomText(130, 95, 35, "YOU WIN!", work);
+    CopyPage(work, Vga);
 }
 
 void RunGame(int32_t targetCount) {
@@ -247,7 +247,7 @@ void RunGame(int32_t targetCount) {
         // at once by the next.
         while (GameClock.load() == last) PlatformIdle(WaitClock::Game);
         last = GameClock.load();
-        GameFrame();
+        GameFrame(PageA);
         CopyPage(PageA, Vga);
         ClearPage(PageA);
         if (GameOver()) break;
@@ -256,7 +256,7 @@ void RunGame(int32_t targetCount) {
 
     ClearPage(Vga);
     if (CountAlive() == 0) {
-        DrawWinScreen();
+        DrawWinScreen(PageC);
         while (!PlatformKeyWaiting()) PlatformIdle(WaitClock::Display);
     }
     CloseGraphics();

@@ -42,7 +42,7 @@ void SetMouseRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 void ReadMouse();
 
 void SpawnTarget(int32_t i);
-void DrawTarget(int32_t i);
+void DrawTarget(int32_t i, Page page);
 void MoveTargets();
 void HitTargets();
 int32_t CountAlive();
@@ -54,17 +54,18 @@ void DrawEnergyBar(Page page);
 // to match), the score, the mouse range and the starting energy.
 void StartPlay(int32_t targetCount);
 // One frame's drawing, moving, mouse read, shots, hits and status panel
-// into PageA (everything but the wait, the copy to the screen and the end test).
-void GameFrame();
+// into `page` (everything but the wait, the copy to the screen and the end test).
+void GameFrame(Page page);
 // The part of GameFrame after ReadMouse: from the cursor colour to the
 // energy bar, with the mouse state as it stands.
-void PlayerTurn();
+void PlayerTurn(Page page);
 // True when the game is over: a key is waiting, Energy < 3, or every target dead.
 bool GameOver();
 // The status texts: "Pts:<score>" and "<p>% Killed" with p right-aligned in 3.
 std::string ScoreText();
 std::string KilledText();
-// The win screen's rings, palette and "YOU WIN!" into PageC, then shown.
-void DrawWinScreen();
+// The win screen's rings, palette and "YOU WIN!" into the page `work`,
+// then shown on Vga.
+void DrawWinScreen(Page work);
 
 }  // namespace nebula::game

@@ -4,13 +4,12 @@
 // spins in the screen plane. Each frame blends two shapes of the bank into
 // slot 0, rotates the points with 32-bit tables of amplitude 64, projects
 // them in perspective, sorts them far to near and draws each as a square
-// sprite sampled from the middle of PageC, larger the nearer it is.
+// sprite sampled from the middle of a sprite page, larger the nearer it is.
 #include "render3d/cloud.h"
 
 #include <cmath>
 
 #include "gfx/random.h"
-#include "sound/tick.h"
 
 namespace nebula {
 
@@ -93,7 +92,7 @@ void SwapPoints(Vec3w& p, Vec3w& q) {
     q = t;
 }
 
-void DrawCloudPoint(const Vec3w& point, Page target) {
+void DrawCloudPoint(const Vec3w& point, Page sprites, Page target) {
     int d = point.z + 100;
     if (d > 200) d = 200;
     const int c = static_cast<int>(std::lrint(static_cast<long double>(d) / 250.0f * 20.0f));
@@ -102,7 +101,7 @@ void DrawCloudPoint(const Vec3w& point, Page target) {
     if (r < 0) return;
 
     // Per sprite column: the target column (or -1 when clipped) and the
-    // texel column of PageC, worked out once for the whole sprite.
+    // texel column of the sprite page, worked out once for the whole sprite.
     int column[39], texelColumn[39];
     const int size = 2 * r + 1;
     for (int k = -r; k <= r; ++k) {
@@ -114,7 +113,7 @@ void DrawCloudPoint(const Vec3w& point, Page target) {
         const int y = point.y + j;
         if (y <= 0 || y >= 200) continue;
         uint8_t* row = target + y * 320;
-        const uint8_t* texels = PageC + (100 + j * s) * 320;
+        const uint8_t* texels = sprites + (100 + j * s) * 320;
         for (int k = 0; k < size; ++k) {
             const uint8_t texel = texels[texelColumn[k]];
             if (texel != 0 && column[k] >= 0) row[column[k]] = texel;
@@ -122,8 +121,8 @@ void DrawCloudPoint(const Vec3w& point, Page target) {
     }
 }
 
-void CloudFrame() {
-    MorphClock = W16(sound::TickCount.load() >> 1);
+void CloudFrame(int32_t tick, Page sprites, Page target) {
+    MorphClock = W16(tick >> 1);
     // The sequence position is read from the clock as an unsigned 16-bit
     // value, which for the scene's clocks (below 32768) is the signed one and
     // keeps the index inside the sequence if the clock ever wraps.
@@ -162,7 +161,7 @@ void CloudFrame() {
         for (int j = i; j <= 50; ++j)
             if (CloudPoints[j].z < CloudPoints[i].z) SwapPoints(CloudPoints[i], CloudPoints[j]);
 
-    for (const Vec3w& p : CloudPoints) DrawCloudPoint(p, PageA);
+    for (const Vec3w& p : CloudPoints) DrawCloudPoint(p, sprites, target);
 }
 
 }  // namespace nebula

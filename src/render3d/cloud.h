@@ -22,11 +22,14 @@ void BuildCloudShapes();
 void MorphShapes(uint8_t a, uint8_t b, uint8_t phase);
 void RotatePoint(const Vec3w& source, const int16_t angles[3], Vec3w& destination);
 void SwapPoints(Vec3w& p, Vec3w& q);
-void DrawCloudPoint(const Vec3w& point, Page target);
-// One frame into PageA, its clock from TickCount. The sequence position is
+// One point as a square sprite taken from the middle of `sprites`, drawn
+// into `target`.
+void DrawCloudPoint(const Vec3w& point, Page sprites, Page target);
+// One frame of sprites from `sprites` into `target`, its clock from the
+// frame tick `tick` (the demo passes TickCount). The sequence position is
 // taken from the clock as an unsigned 16-bit value, so it stays inside the
 // sequence if the clock wraps; a point at depth 200 is not projected (the
 // division would be by zero).
-void CloudFrame();
+void CloudFrame(int32_t tick, Page sprites, Page target);
 
 }  // namespace nebula

@@ -34,7 +34,7 @@ class Plasma : public ::testing::Test {
 TEST_F(Plasma, SeedNineGivesTheKnownCornersAndFirstMidpoints) {
     std::memset(PageA + kPictureBytes, 0xAA, kPageBytes - kPictureBytes);
     RandomState = 9;
-    MakePlasma();
+    MakePlasma(PageA);
     struct Pixel {
         const char* what;
         int16_t x, y;
@@ -59,7 +59,7 @@ TEST_F(Plasma, SeedNineGivesTheKnownCornersAndFirstMidpoints) {
 TEST_F(Plasma, ComputedPixelsAreNeitherRedrawnNorDrawnFor) {
     std::memset(PageA, 7, kPictureBytes);
     RandomState = 9;
-    MakePlasma();
+    MakePlasma(PageA);
     uint32_t fourDraws = 9;
     for (int i = 0; i < 4; ++i) fourDraws = fourDraws * 134775813u + 1u;
     EXPECT_EQ(RandomState, fourDraws);  // only the corners drew
@@ -89,12 +89,12 @@ TEST_F(Plasma, DisplacementIsTheMeanPlusARoundedShareOfTheEdge) {
         PutPixel(0, 0, c.a, PageA);
         PutPixel(c.bx, c.by, c.b, PageA);
         NextRealIs(c.real);
-        DisplaceMidpoint(0, 0, static_cast<int16_t>(c.bx / 2), static_cast<int16_t>(c.by / 2), c.bx, c.by);
+        DisplaceMidpoint(0, 0, static_cast<int16_t>(c.bx / 2), static_cast<int16_t>(c.by / 2), c.bx, c.by, PageA);
         EXPECT_EQ(GetPixel(c.bx / 2, c.by / 2, PageA), c.value) << c.what;
     }
     // A pixel already computed is left alone and costs no draw.
     const uint32_t before = RandomState;
-    DisplaceMidpoint(0, 0, 5, 0, 10, 0);
+    DisplaceMidpoint(0, 0, 5, 0, 10, 0, PageA);
     EXPECT_EQ(RandomState, before);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Plasma, ThinRectanglesStillFillEveryPixel) {
         PutPixel(0, c.y2, 70, PageA);
         PutPixel(c.x2, c.y2, 80, PageA);
         RandomState = 9;
-        SubdividePlasma(0, 0, c.x2, c.y2);
+        SubdividePlasma(0, 0, c.x2, c.y2, PageA);
         int holes = 0, outside = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {

@@ -57,13 +57,12 @@ TEST_F(Voxel, FlatFieldsFillOneStripInEveryColumn) {
     for (const Case& c : cases) {
         std::memset(map_, c.height, kPictureBytes);
         std::memset(PageB, 0, kPageBytes);
-        DrawVoxelLandscape(map_, 130, 0, c.camHeight);
+        DrawVoxelLandscape(map_, 130, 0, c.camHeight, PageB);
         for (int x : {0, 1, 160, 318, 319})
             EXPECT_EQ(Runs(x), c.runs) << "height " << int(c.height) << ", column " << x;
         int other = 0;
         for (int x = 0; x < 320; ++x) other += Runs(x) != c.runs;
         EXPECT_EQ(other, 0) << "height " << int(c.height);
-        EXPECT_EQ(PrevRow, nullptr);
     }
 }
 
@@ -80,7 +79,7 @@ TEST_F(Voxel, NearerSlicesDrawOnlyBelowTheLinesBehind) {
         for (int row = 0; row < 200; ++row)
             std::memset(map_ + row * 320, row >= 15 ? c.farHeight : c.nearHeight, 320);
         std::memset(PageB, 0, kPageBytes);
-        DrawVoxelLandscape(map_, 130, 0, 0);
+        DrawVoxelLandscape(map_, 130, 0, 0, PageB);
         EXPECT_EQ(Runs(100), c.runs) << int(c.nearHeight) << " before " << int(c.farHeight);
     }
 }
@@ -109,7 +108,7 @@ TEST_F(Voxel, MapColumnsWrapAndSlicesReadTheirOwnRows) {
         else
             map_[c.highRow * 320 + c.highColumn] = 200;
         std::memset(PageB, 0, kPageBytes);
-        DrawVoxelLandscape(map_, c.cx, c.row0, 0);
+        DrawVoxelLandscape(map_, c.cx, c.row0, 0, PageB);
         std::vector<int> missing;
         for (int x = 0; x < 320; ++x)
             if (PageB[80 * 320 + x] == 0) missing.push_back(x);

@@ -102,7 +102,7 @@ TEST_F(Game, SpawnDrawsTheColumnFirstThenTheRow) {
 
 TEST_F(Game, TargetsShowOnlyWhenAliveAndBelowRowThree) {
     Place({{100, 4, 1}, {200, 3, 1}, {50, 50, 0}});
-    for (int i = 1; i <= 3; ++i) DrawTarget(i);
+    for (int i = 1; i <= 3; ++i) DrawTarget(i, PageA);
     // The sprite of the first, rows 2..6, every pixel drawn.
     EXPECT_EQ(At(98, 2), 8);
     EXPECT_EQ(At(99, 3), 5);
@@ -234,7 +234,7 @@ TEST_F(Game, EachButtonHasItsCursorColourShotAndCost) {
         Energy = 1000;
         RandomState = 77;
         Mouse(160, 20, c.left, c.right);
-        PlayerTurn();
+        PlayerTurn(PageA);
         EXPECT_EQ(CursorColour, c.colour) << c.left << c.right;
         EXPECT_EQ(Energy, 1000 - c.cost) << c.left << c.right;
         // The trail runs from the bottom row to (MouseX - 2, MouseY - 2) and
@@ -326,7 +326,7 @@ TEST_F(Game, StatusTexts) {
 }
 
 TEST_F(Game, WinScreenDrawsRingsAPanelAndItsPalette) {
-    DrawWinScreen();
+    DrawWinScreen(PageC);
     // Rings: the nearest integer to (dx^2 + dy^2) / 30, modulo 256.
     EXPECT_EQ(At(0, 0, Vga), 163);          // 1186.67
     EXPECT_EQ(At(160, 0, Vga), 77);         // 333.33

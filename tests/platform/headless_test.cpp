@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "png_read.h"
+#include "support/png_read.h"
 
 using namespace nebula;
 namespace fs = std::filesystem;
@@ -145,7 +145,7 @@ TEST(HeadlessClock, ShotsAreIndexedPicturesWithTheDacAsPalette) {
     PlatformIdle(WaitClock::Display);  // tick 2 ends without a new frame
 
     EXPECT_FALSE(fs::exists(dir / "tick-000000.png"));
-    platform_test::Png png;
+    test_support::Png png;
     ASSERT_TRUE(png.Load((dir / "tick-000001.png").string()));
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
@@ -265,7 +265,7 @@ TEST(HeadlessExit, ContactSheetHoldsAFrameEveryThreeSecondsAndTheLast) {
             PlatformExit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    platform_test::Png png;
+    test_support::Png png;
     ASSERT_TRUE(png.Load(sheet.string()));
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     // Ticks 210, 420 and 450 (the exit): three 160x100 thumbnails in a row.

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
-#include "png_read.h"
+#include "support/png_read.h"
 
 using namespace nebula;
 namespace fs = std::filesystem;
@@ -99,7 +99,7 @@ TEST(TextScreen, ConsoleLinesReachTheScreenFromTheTextModeOn) {
     PlatformWaitRetrace();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading..\nA\nBC\n") << "the mode set starts a new line";
 
-    platform_test::Png png;
+    test_support::Png png;
     ASSERT_TRUE(png.Load((dir / "tick-000000.png").string()));
     ASSERT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     ASSERT_EQ(png.width, 640);

@@ -10,7 +10,6 @@
 
 #include "gfx/page.h"
 #include "gfx/random.h"
-#include "sound/tick.h"
 
 using namespace nebula;
 
@@ -38,7 +37,6 @@ class Cloud : public ::testing::Test {
     void TearDown() override {
         FreePage(PageA);
         FreePage(PageC);
-        sound::TickCount.store(0);
     }
     void PatternPageC() {
         for (int y = 0; y < 200; ++y)
@@ -47,10 +45,9 @@ class Cloud : public ::testing::Test {
     // Slot 1 (the first shape of the sequence) shown unturned: at tick 0 the
     // clock holds on it, and the third angle reaches 628, that is 0.
     void FrameOfSlot1() {
-        sound::TickCount.store(0);
         MorphHold = 0;
         CloudAngles[2] = 622;
-        CloudFrame();
+        CloudFrame(0, PageC, PageA);
     }
 };
 
@@ -124,7 +121,7 @@ TEST_F(Cloud, SpriteSizeFollowsDepth) {
     } cases[] = {{100, 39}, {500, 39}, {0, 13}, {-100, 7}, {-1000, 1}, {-2000, 0}};
     for (const Case& c : cases) {
         std::memset(PageA, 0, kPageBytes);
-        DrawCloudPoint({100, 100, c.z}, PageA);
+        DrawCloudPoint({100, 100, c.z}, PageC, PageA);
         int count = 0, left = 320, right = -1, top = 200, bottom = -1;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
@@ -146,7 +143,7 @@ TEST_F(Cloud, SpriteSizeFollowsDepth) {
 TEST_F(Cloud, SpriteSamplesTheMiddleOfPageCAndSkipsZero) {
     PatternPageC();
     PageC[(100 + 13) * 320 + 160 - 13] = 0;  // the texel of sprite pixel (-1, +1)
-    DrawCloudPoint({100, 100, 0}, PageA);    // step 13, half size 6
+    DrawCloudPoint({100, 100, 0}, PageC, PageA);    // step 13, half size 6
     for (int j = -6; j <= 6; ++j)
         for (int k = -6; k <= 6; ++k) {
             const int want = (j == 1 && k == -1) ? 0 : Texel(160 + 13 * k, 100 + 13 * j);
@@ -168,7 +165,7 @@ TEST_F(Cloud, SpritesAreClippedToRows1To199AndColumns2To319) {
     };
     for (const Case& c : cases) {
         std::memset(PageA, 0, kPageBytes);
-        DrawCloudPoint({c.x, c.y, 0}, PageA);
+        DrawCloudPoint({c.x, c.y, 0}, PageC, PageA);
         int rows = 0, columns = 0;
         for (int y = 0; y < 200; ++y)
             rows += std::any_of(PageA + y * 320, PageA + y * 320 + 320, [](uint8_t b) { return b != 0; });
@@ -201,16 +198,15 @@ TEST_F(Cloud, FrameClockHoldsOnWholeShapesAndRunsAheadBetween) {
         {2424, 0, 0, 1216, 96},   // halfway from the tenth back to the first
     };
     for (const Case& c : cases) {
-        sound::TickCount.store(c.tick);
         MorphHold = c.holdBefore;
-        CloudFrame();
+        CloudFrame(c.tick, PageC, PageA);
         const std::string what = "tick " + std::to_string(c.tick);
         EXPECT_EQ(MorphHold, c.holdAfter) << what;
         EXPECT_EQ(MorphClock, c.clock) << what;
         EXPECT_EQ(CloudBank[0][0].x, c.x) << what;
     }
     CloudAngles[2] = 625;
-    CloudFrame();
+    CloudFrame(0, PageC, PageA);
     EXPECT_EQ(CloudAngles[2], 3);
 }
 

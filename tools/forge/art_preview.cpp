@@ -360,12 +360,12 @@ void PreviewCloud(Preview& pv) {
         const double a = i * 2 * M_PI / 24;
         const int16_t z = static_cast<int16_t>(-120 + (i % 6) * 50);
         Vec3w p = {static_cast<int16_t>(160 + std::cos(a) * 110), static_cast<int16_t>(100 + std::sin(a) * 70), z};
-        DrawCloudPoint(p, PageA);
+        DrawCloudPoint(p, PageC, PageA);
     }
     for (int i = 0; i < 6; ++i) {
         Vec3w p = {static_cast<int16_t>(rng.Range(80, 240)), static_cast<int16_t>(rng.Range(60, 140)),
                    static_cast<int16_t>(rng.Range(-100, 120))};
-        DrawCloudPoint(p, PageA);
+        DrawCloudPoint(p, PageC, PageA);
     }
     Sheet s(2, 1);
     Palette spritePal = SpritePalette();
