@@ -291,6 +291,51 @@ TEST(WindowSmoke, AnErrorBeforeTheGraphicsModeOpensNoWindow) {
     EXPECT_EQ(ReadAll(s.dir / "xev.txt").find("CreateNotify"), std::string::npos) << "a window was made";
 }
 
+// A seek to the tunnel plays the first three scenes unseen, then opens the
+// window on the tunnel: its trace starts with the seek, and the first scene
+// to start is the tunnel, within the few seconds a seek takes.
+TEST(WindowSmoke, ASeekToTheTunnelOpensOnTheTunnel) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool") && Installed("import")) << "xdotool and ImageMagick are needed with Xvfb";
+    Scratch s("window_seek", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t demo = Spawn({kProgram, "--scene", "4", "--trace", "trace.jsonl"}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    Running running{demo};
+    std::vector<std::string> scenes;
+    while (scenes.empty() && std::chrono::steady_clock::now() - started < 60s) {
+        std::this_thread::sleep_for(100ms);
+        scenes = Events(ReadAll(s.dir / "trace.jsonl"), "scene");
+    }
+    const auto seekTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_FALSE(scenes.empty()) << "no scene started\n" << ReadAll(s.dir / "stderr.txt");
+    EXPECT_EQ(Field(scenes[0], "scene"), 4);
+    // A seek takes about as long as a headless run to that point: seconds,
+    // more on a loaded machine.
+    EXPECT_LT(seekTime, 30s);
+    std::printf("seek to the tunnel: first scene event after %lld ms\n", static_cast<long long>(seekTime.count()));
+    const std::vector<std::string> lines = Lines(ReadAll(s.dir / "trace.jsonl"));
+    EXPECT_EQ(StringField(lines.at(0), "event"), "seek");
+
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    const fs::path shot = s.dir / "root.png";
+    bool lit = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 15s; !lit && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(500ms);
+        Capture(env + "import -window root '" + shot.string() + "' 2>&1");
+        lit = AnyLight(shot);
+    }
+    EXPECT_TRUE(lit) << "the tunnel is all black";
+    Stop(demo);
+}
+
 TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
     Scratch s("nodisplay", /*withConfig=*/false);
     AddConfig(s);
