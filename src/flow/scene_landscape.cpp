@@ -4,6 +4,7 @@
 // same land, is mirrored and blurred into a height map. Each frame casts the
 // voxel landscape from a camera that sways sideways, rides at the ground
 // height below it and moves forward one map row every second tick.
+#include <algorithm>
 #include <cmath>
 
 #include "effects/plasma.h"
@@ -23,7 +24,10 @@ void LandscapePaletteStep(uint16_t s) {
     if (s < 3008)
         FadePalette(255, 127, static_cast<uint16_t>(s - 2944), 0);
     else if (s > 3392)
-        FadePalette(255, 127, static_cast<uint16_t>(63 - (s - 3393)), 0);
+        // Down to black at row 3456. The frame that ends the scene may come
+        // a row later; it stays black rather than wrapping round to a
+        // brightness near 65535, a white flash before the next scene.
+        FadePalette(255, 127, static_cast<uint16_t>(std::max(63 - (s - 3393), 0)), 0);
 }
 
 void LandscapeScenePrepare() {

@@ -24,9 +24,12 @@ using test_support::Png;
 constexpr int kSceneEnd[7] = {376, 1152, 2176, 2944, 3456, 4280, 4470};
 constexpr int kShotEvery = 150;
 constexpr int kLastShot = 36000;  // beyond the end of the music video
+// The landscape's last frame, drawn at song row 3457, one past the end of
+// its fade to black.
+constexpr int kLandscapeLastFrame = 24200;
 
 std::string ShotList() {
-    std::string list = "0,1";
+    std::string list = "0,1," + std::to_string(kLandscapeLastFrame);
     for (int t = kShotEvery; t <= kLastShot; t += kShotEvery) {
         list += ',';
         list += std::to_string(t);
@@ -222,6 +225,17 @@ TEST_F(MusicVideo, LandscapeAndFinaleFrames) {
         for (int y = 0; y < 200; ++y)
             for (int x : {0, 5, 10, 309, 315, 319}) ASSERT_EQ(p.Index(x, y), 0) << "tick " << t;
     }
+}
+
+TEST_F(MusicVideo, LandscapeEndsBlackWithoutAWhiteFlash) {
+    ASSERT_EQ(starts.size(), 7u);
+    ASSERT_LT(kLandscapeLastFrame, starts[5].tick) << "still the landscape";
+    ASSERT_GT(kLandscapeLastFrame, starts[5].tick - 3) << "one of its last frames";
+    Png p = Shot(kLandscapeLastFrame);
+    int lit = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) lit += !Black(p.Rgb(x, y));
+    EXPECT_EQ(lit, 0);
 }
 
 TEST_F(MusicVideo, ContactSheetIsWrittenAndNotMostlyBlack) {
