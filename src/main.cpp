@@ -8,6 +8,7 @@
 
 #include "flow/timeline.h"
 #include "flow/startup.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "sound/tick.h"
 
@@ -16,19 +17,25 @@ int main(int argc, char** argv) {
     CommandLine cl = ParseCommandLine(argc, argv);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "t_nebula: %s (try --help)\n", cl.error.c_str());
-        return 2;
+        return kExitUsage;
     }
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::printf("%s\n", VersionText().c_str());
+        return 0;
+    }
     if (cl.options.seekRow > Scenes.back().SceneEnd) {
         std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends after row %d)\n",
                      cl.options.seekText.c_str(), Scenes.back().SceneEnd);
-        return 2;
+        return kExitUsage;
     }
+    const std::string warning = ModeWordWarning(cl.words);
+    if (!warning.empty()) std::fprintf(stderr, "t_nebula: %s\n", warning.c_str());
     std::string error;
-    int code = 1;
+    int code = 0;
     if (!PlatformInit(cl.options, &error, &code)) {
         std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
         return code;

@@ -6,6 +6,7 @@
 // option. An option's value is the next argument (or follows an '='), and
 // is not a word.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -87,7 +88,8 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {"--help", Kind::Flag},          {"--headless", Kind::Flag},      {"--uncapped", Kind::Flag},
+    {"--help", Kind::Flag},          {"--version", Kind::Flag},       {"--headless", Kind::Flag},
+    {"--uncapped", Kind::Flag},
     {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
     {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
@@ -97,6 +99,7 @@ constexpr KnownOption kOptions[] = {
 void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     PlatformOptions& o = cl.options;
     if (name == "--help") cl.help = true;
+    else if (name == "--version") cl.version = true;
     else if (name == "--headless") o.headless = true;
     else if (name == "--uncapped") o.uncapped = true;
     else if (name == "--no-mouse") o.noMouse = true;
@@ -157,12 +160,52 @@ std::string CheckValue(const KnownOption& option, const std::string& value) {
     return "";
 }
 
+// Edit distance counting a swap of two neighbours as one edit (so
+// "playgmae" is one edit from "playgame").
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
 }  // namespace
+
+std::string VersionText() { return std::string("t_nebula ") + NEBULA_VERSION; }
+
+std::string ModeWordWarning(const std::vector<std::string>& words) {
+    if (words.empty()) return "";
+    const std::string& word = words[0];
+    static const char* const kModeWords[] = {"playgame", "lights", "showzeb"};
+    for (const char* mode : kModeWords)
+        if (word == mode) return "";
+    // The demo compares exactly, so "LIGHTS" and "playgmae" play the music
+    // video; a word that differs from a mode word only in letter case or by
+    // up to two slips of the keyboard was most likely meant as one.
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* mode : kModeWords) {
+        if (lower.size() < 4 || EditDistance(lower, mode) > 2) continue;
+        return "'" + word + "' is not a mode word, so this is the music video (the mode words are playgame, " +
+               "lights and showzeb, in small letters; did you mean " + mode + "?)";
+    }
+    return "";
+}
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl;
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string word = argv[i];
+        if (word == "-h") {
+            cl.help = true;
+            continue;
+        }
         if (word.rfind("--", 0) != 0) {
             cl.words.push_back(word);
             continue;
@@ -189,7 +232,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (cl.error.empty()) cl.error = CheckValue(*option, value);
         if (cl.error.empty()) Apply(cl, name, value);
     }
-    if (!cl.error.empty() || cl.help) return cl;
+    if (!cl.error.empty() || cl.help || cl.version) return cl;
 
     PlatformOptions& o = cl.options;
     if (!o.contactSheet.empty()) o.headless = true;
@@ -246,10 +289,32 @@ const char* UsageText() {
            "                         most about 5 s (to the finale, on a 2020s desktop).\n"
            "                         Ticks in shots and traces still count from the start\n"
            "                         of the show; the WAV starts at the seek point\n"
-           "  --help                 this text\n"
+           "  --version              the version\n"
+           "  -h, --help             this text\n"
            "\n"
            "In the window, Alt+Enter or F11 toggles fullscreen; any other key ends the\n"
-           "music video.\n";
+           "music video.\n"
+           "\n"
+           "exit codes:\n"
+           "  0        the music video ended (at its end or by a key), also after a\n"
+           "           sound-system error (\"MIDAS Error: ...\")\n"
+           "  1        the game or the hidden picture ended, or there is no mouse\n"
+           "  2-5, 100, 101, 103\n"
+           "           a data file failed, as a DOS error number: 2 file not found,\n"
+           "           3 path not found, 4 too many open files, 5 access denied,\n"
+           "           100 read error or unusable contents, 101 write error,\n"
+           "           103 file not open\n"
+           "  99       no usable sound configuration: run t_nebula-setup\n"
+           "  203      out of memory\n"
+           "  64       bad command line\n"
+           "  65       a file named on the command line is malformed (the file and\n"
+           "           line are named)\n"
+           "  66       a file named on the command line cannot be opened\n"
+           "  73       an output cannot be created (shots, WAV, trace, contact sheet),\n"
+           "           or no display can be opened for the window\n"
+           "  74       writing an output failed during the run\n"
+           "  75       a headless run stopped because it could never end\n"
+           "  128+N    stopped by signal N\n";
 }
 
 }  // namespace nebula

@@ -47,20 +47,28 @@ struct PlatformOptions {
 struct CommandLine {
     PlatformOptions options;
     std::vector<std::string> words;
-    bool help = false;
+    bool help = false;     // -h or --help
+    bool version = false;  // --version
     std::string error;
 };
 CommandLine ParseCommandLine(int argc, char** argv);
 const char* UsageText();
+// "t_nebula VERSION", one line.
+std::string VersionText();
+// One line for standard error when the first word is not a mode word but
+// looks like a misspelt one ("playgmae", "LIGHTS"); empty otherwise.
+std::string ModeWordWarning(const std::vector<std::string>& words);
 
 // Start and stop. PlatformInit opens no window yet: the display stays in
 // "text mode" (console lines go to standard output) until
 // PlatformSetGraphicsMode. The window back-end makes sure here that a
-// display can be opened. Returns false with a one-line message on failure.
+// display can be opened. Returns false with a one-line message and the
+// exit code that goes with it (exit_codes.h) on failure.
 // Calling it again starts afresh (tests do); PlatformShutdown closes the
 // window and the trace without ending the program. `exitCode`, if given,
-// receives the exit code the failure calls for (73 an output that cannot be
-// created, 65/66 a bad or unreadable mouse script, 1 no display).
+// receives the exit code the failure calls for (exit_codes.h: 73 an output
+// that cannot be created or no display, 65/66 a bad or unreadable mouse
+// script).
 bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitCode = nullptr);
 void PlatformShutdown();
 const PlatformOptions& PlatformGetOptions();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/exit_codes.h"
 #include "platform/platform_internal.h"
 
 namespace nebula {
@@ -166,9 +167,8 @@ using namespace plat;
 // ---- start and stop -------------------------------------------------------
 
 bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitCode) {
-    int ignoredCode;
+    int ignoredCode = 0;
     if (!exitCode) exitCode = &ignoredCode;
-    *exitCode = 1;
     if (machine.initialised) PlatformShutdown();
     InstallStopSignals();
     machine.options = options;
@@ -199,10 +199,11 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         traceFile = std::fopen(machine.options.traceFile.c_str(), "w");
         if (!traceFile) {
             *error = "cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno);
-            *exitCode = 73;
+            *exitCode = kExitCantCreate;
             return false;
         }
     }
+    *exitCode = kExitCantCreate;
     bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
     if (ok && !machine.options.headless && machine.seeking) ok = HeadlessInit(error, exitCode);
     if (!ok) {

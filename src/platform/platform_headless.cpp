@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/exit_codes.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -80,7 +81,7 @@ bool LoadMouseScript(const std::string& file, std::string* error, int* exitCode)
     std::ifstream in(file);
     if (!in) {
         *error = "cannot read the mouse script " + file;
-        *exitCode = 66;
+        *exitCode = kExitNoInput;
         return false;
     }
     std::string line;
@@ -92,7 +93,7 @@ bool LoadMouseScript(const std::string& file, std::string* error, int* exitCode)
         std::string rest;
         if (!(fields >> m.gameTick >> m.x >> m.y >> m.buttons) || (fields >> rest) || m.gameTick < 0) {
             *error = "mouse script " + file + ", line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
-            *exitCode = 65;
+            *exitCode = kExitBadInput;
             return false;
         }
         vm.mouse.push_back(m);
@@ -115,7 +116,7 @@ bool HeadlessInit(std::string* error, int* exitCode) {
         std::filesystem::create_directories(o.shotDir, ec);
         if (ec) {
             *error = "cannot make the shot folder " + o.shotDir + ": " + ec.message();
-            *exitCode = 73;
+            *exitCode = kExitCantCreate;
             return false;
         }
     }

@@ -89,6 +89,7 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error);
 
 // ---- headless back-end (platform_headless.cpp) ---------------------------
 
+// On failure `exitCode` says which kind (exit_codes.h).
 bool HeadlessInit(std::string* error, int* exitCode);
 void HeadlessShutdown();
 void HeadlessFrameShown();

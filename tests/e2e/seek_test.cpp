@@ -130,7 +130,7 @@ TEST(Seek, BadSeekPointsAreRefusedBeforeAnythingPlays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Result r = RunDemo(s.dir, std::string("--headless --trace t.jsonl --wav w.wav ") + c.args);
-        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.exitCode, 64);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         // Nothing was heard or traced before the refusal.
         EXPECT_TRUE(WavData(s.dir / "w.wav").empty());

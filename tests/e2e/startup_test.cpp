@@ -131,12 +131,44 @@ TEST(StartUp, ModeWordsAreCaseSensitiveAndOnlyTheFirstCounts) {
     }
 }
 
-TEST(StartUp, HelpAndBadOptions) {
+TEST(StartUp, HelpVersionAndTheCommandLinesOwnExitCodes) {
     Scratch s("help");
-    Result help = RunDemo(s.dir, "--help");
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--headless"), std::string::npos);
-    Result bad = RunDemo(s.dir, "--no-such-option");
-    EXPECT_NE(bad.exitCode, 0);
-    EXPECT_NE(bad.err.find("--no-such-option"), std::string::npos) << bad.err;
+    for (const char* args : {"--help", "-h"}) {
+        Result help = RunDemo(s.dir, args);
+        EXPECT_EQ(help.exitCode, 0) << args;
+        EXPECT_NE(help.out.find("--headless"), std::string::npos) << args;
+        EXPECT_NE(help.out.find("exit codes"), std::string::npos) << args;
+    }
+    Result version = RunDemo(s.dir, "--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("t_nebula ", 0), 0u) << version.out;
+    EXPECT_EQ(Lines(version.out).size(), 1u);
+
+    std::ofstream(s.dir / "bad_mouse.txt") << "10 20\n";
+    const struct {
+        const char* args;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"--no-such-option", 64, "--no-such-option"},
+        {"--key-at 5", 64, "works only with --headless"},
+        {"--headless --mouse-script missing.txt playgame", 66, "missing.txt"},
+        {"--headless --mouse-script bad_mouse.txt playgame", 65, "bad_mouse.txt, line 1"},
+    };
+    for (const auto& c : cases) {
+        Result r = RunDemo(s.dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args << ": nothing starts";
+    }
+}
+
+TEST(StartUp, AMisspeltModeWordPlaysTheMusicVideoAndSaysSo) {
+    Scratch s("misspelt");
+    Result r = RunDemo(s.dir, "--headless --trace t.jsonl --key-at 30 playgmae");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("'playgmae' is not a mode word"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("playgame, lights and showzeb"), std::string::npos) << r.err;
+    EXPECT_EQ(Events(ReadAll(s.dir / "t.jsonl"), "scene").size(), 1u) << "the music video, not the game";
 }

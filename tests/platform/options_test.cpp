@@ -56,6 +56,8 @@ TEST(Options, WordsAndValues) {
 
     EXPECT_TRUE(Parse({"--contact-sheet", "s.png"}).options.headless) << "a contact sheet implies headless";
     EXPECT_TRUE(Parse({"lights", "--help"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_TRUE(Parse({"--version", "lights"}).version);
     EXPECT_FALSE(Parse({}).options.headless);
 }
 
@@ -83,11 +85,45 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
     }
 }
 
+TEST(Options, MisspeltModeWordsAreNamedAndOthersPassInSilence) {
+    const struct {
+        Words words;
+        const char* meant;  // nullptr: no warning
+    } cases[] = {
+        {{}, nullptr},
+        {{"lights"}, nullptr},
+        {{"playgame", "lihgts"}, nullptr},  // only the first word counts
+        {{"hello"}, nullptr},
+        {{"x"}, nullptr},
+        {{"playgmae"}, "playgame"},
+        {{"LIGHTS"}, "lights"},
+        {{"light"}, "lights"},
+        {{"showzebb"}, "showzeb"},
+        {{"Showzeb", "lights"}, "showzeb"},
+    };
+    for (const auto& c : cases) {
+        const std::string warning = ModeWordWarning(c.words);
+        const std::string first = c.words.empty() ? "(none)" : c.words[0];
+        if (!c.meant) {
+            EXPECT_EQ(warning, "") << first;
+            continue;
+        }
+        EXPECT_NE(warning.find("'" + first + "' is not a mode word"), std::string::npos) << warning;
+        EXPECT_NE(warning.find(std::string("did you mean ") + c.meant), std::string::npos) << warning;
+        EXPECT_NE(warning.find("music video"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos);
+    }
+}
+
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
-                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--help"})
+                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--help", "-h", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+    // Every exit code the program can give.
+    for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
+                             " 73 ", " 74 ", " 75 ", "128+N"})
+        EXPECT_NE(usage.find(code), std::string::npos) << code;
 }
 
 }  // namespace

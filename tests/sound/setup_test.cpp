@@ -118,10 +118,12 @@ TEST_F(SetupProgram, RefusesBadOptionsAndReportsWriteFailures) {
         int exitCode;
         const char* err;
     } cases[] = {
-        {"--rate 5", 2, "--rate needs a number from 8000 to 48000"},
-        {"--device 7", 2, "--device needs a number from -1 to 4"},
-        {"--mode", 2, "--mode needs a number from 0 to 15"},
-        {"--loud", 2, "unknown option '--loud'"},
+        {"--rate 5", 64, "--rate needs a number from 8000 to 48000"},
+        {"--device 7", 64, "--device needs a number from -1 to 4"},
+        {"--mode", 64, "--mode needs 5 (mono 8-bit), 6 (stereo 8-bit), 9 (mono 16-bit), 10 (stereo 16-bit) or 0"},
+        {"--mode 3", 64, "--mode needs 5"},
+        {"--mode 15", 64, "--mode needs 5"},
+        {"--loud", 64, "unknown option '--loud'"},
     };
     for (const auto& tc : cases) {
         const SetupRun r = RunSetup(dir, tc.args);
@@ -132,6 +134,6 @@ TEST_F(SetupProgram, RefusesBadOptionsAndReportsWriteFailures) {
     // A folder where the file should go cannot be written, by root either.
     fs::create_directory(dir / "MIDAS.CFG");
     const SetupRun r = RunSetup(dir, "--defaults --quiet");
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 73);
     EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
 }

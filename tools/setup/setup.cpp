@@ -8,6 +8,7 @@
 // whatever letter case. When the chosen output can be the machine's sound
 // output, a short quiet tone checks it first (not with --defaults or
 // --no-test).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,9 @@ using nebula::sound::SoundConfig;
 
 constexpr int kMinRate = 8000, kMaxRate = 48000;
 constexpr int kToneMs = 600;
+constexpr int kExitUsage = 64, kExitCantCreate = 73;
+// The output modes the menu can give, and 0 for the default.
+constexpr long kModes[] = {0, 5, 6, 9, 10};
 
 const char kUsage[] =
     "Usage: t_nebula-setup [options]\n"
@@ -34,11 +38,15 @@ const char kUsage[] =
     "  --device N      sound output: 0 to 3 the system's audio output, 4 No Sound,\n"
     "                  -1 detect when the demo starts\n"
     "  --rate HZ       mixing rate, 8000 to 48000\n"
-    "  --mode BITS     output mode bits: 1 mono, 2 stereo, 4 8-bit, 8 16-bit;\n"
-    "                  0 is stereo 16-bit\n"
+    "  --mode BITS     output mode, the sum of one channel bit (1 mono, 2 stereo)\n"
+    "                  and one size bit (4 8-bit, 8 16-bit): 5, 6, 9 or 10;\n"
+    "                  0 is the default, stereo 16-bit\n"
     "  --no-test       do not play the short test tone\n"
     "  --quiet         print nothing when all goes well\n"
-    "  --help          show this text\n";
+    "  --version       show the version\n"
+    "  -h, --help      show this text\n"
+    "\n"
+    "Exit codes: 0 written, 64 bad command line, 73 the file cannot be written.\n";
 
 struct Options {
     SoundConfig config;
@@ -137,19 +145,28 @@ int ParseArgs(int argc, char** argv, Options* o) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return -1;
+        } else if (a == "--version") {
+            std::printf("t_nebula-setup %s\n", NEBULA_VERSION);
+            return -1;
         } else if (a == "--defaults") {
             o->interactive = false;
             o->test = false;
         } else if (a == "--device") {
-            if (!value(-1, 4, &v)) return 2;
+            if (!value(-1, 4, &v)) return kExitUsage;
             o->config.device = static_cast<int16_t>(v);
             o->interactive = false;
         } else if (a == "--rate") {
-            if (!value(kMinRate, kMaxRate, &v)) return 2;
+            if (!value(kMinRate, kMaxRate, &v)) return kExitUsage;
             o->config.mixRate = static_cast<uint16_t>(v);
             o->interactive = false;
         } else if (a == "--mode") {
-            if (!value(0, 15, &v)) return 2;
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], &v) || std::find(std::begin(kModes), std::end(kModes), v) == std::end(kModes)) {
+                std::fprintf(stderr,
+                             "t_nebula-setup: --mode needs 5 (mono 8-bit), 6 (stereo 8-bit), 9 (mono 16-bit), "
+                             "10 (stereo 16-bit) or 0 (the default, stereo 16-bit) (try --help)\n");
+                return kExitUsage;
+            }
+            ++i;
             o->config.outputMode = static_cast<int16_t>(v);
             o->interactive = false;
         } else if (a == "--no-test") {
@@ -158,7 +175,7 @@ int ParseArgs(int argc, char** argv, Options* o) {
             o->quiet = true;
         } else {
             std::fprintf(stderr, "t_nebula-setup: unknown option '%s' (try --help)\n", a.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
     return 0;
@@ -196,7 +213,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!nebula::sound::WriteConfigFile(path, o.config, &error)) {
         std::fprintf(stderr, "t_nebula-setup: %s\n", error.c_str());
-        return 1;
+        return kExitCantCreate;
     }
     if (!o.quiet) std::printf("Wrote %s: %s.\n", std::filesystem::path(path).filename().c_str(), Describe(o.config).c_str());
     return 0;
