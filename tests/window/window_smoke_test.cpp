@@ -341,7 +341,7 @@ TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
     AddConfig(s);
     const pid_t demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                              s.dir / "stdout.txt", s.dir / "stderr.txt");
-    EXPECT_EQ(WaitFor(demo, 30s), 1);
+    EXPECT_EQ(WaitFor(demo, 30s), 73);
     const std::string err = ReadAll(s.dir / "stderr.txt");
     EXPECT_EQ(err.rfind("t_nebula: cannot open a display (", 0), 0u) << err;
     EXPECT_NE(err.find("use --headless"), std::string::npos) << err;
