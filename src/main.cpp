@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         const long long tick = PlatformDisplayTick();
         std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends at %lld:%02lld, display tick %lld)\n",
                      cl.options.seekText.c_str(), tick / 70 / 60, tick / 70 % 60, tick);
-        PlatformExit(2);
+        PlatformExit(kExitUsage);
     }
     ShowCredits();
     sound::ShowNumLock();
