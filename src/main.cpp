@@ -3,7 +3,8 @@
 //   t_nebula [playgame | lights | showzeb] [--options]
 //
 // Start-up chooses the run mode; only the music video comes back here, to
-// play the timeline, show the credits and leave Num Lock lit.
+// play the timeline, show the credits and leave Num Lock lit (in the lamps;
+// the real keyboard is left with the lights it had).
 #include <cstdio>
 
 #include "flow/timeline.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         PlatformExit(kExitUsage);
     }
     ShowCredits();
+    // The keyboard gets its own lights back; the last Num Lock shows in
+    // the lamps and the trace only.
+    PlatformReleaseKeyboardLights();
     sound::ShowNumLock();
     PlatformExit(0);
 }

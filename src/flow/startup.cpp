@@ -88,6 +88,7 @@ void StartUp(const std::vector<std::string>& words) {
     }
 
     sound::LightsOn = (mode == "lights") ? 1 : 0;
+    if (sound::LightsOn) PlatformClaimKeyboardLights();  // the real keyboard's lights join the show
     PageD = AllocPage();
     sound::Init();
     SongModule = sound::LoadModule("t_nebula.s3m");

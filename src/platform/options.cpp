@@ -93,7 +93,7 @@ constexpr KnownOption kOptions[] = {
     {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
     {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
-    {"--from", Kind::Time},
+    {"--from", Kind::Time},          {"--lights", Kind::Text},        {"--lights-device", Kind::Text},
 };
 
 void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
@@ -126,7 +126,8 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
             ParseSeekTime(value, &o.seekTick, &o.seekRow, &why);
             if (o.seekTick == 0) o.seekTick = -1;  // the very start: no seek at all
         }
-    }
+    } else if (name == "--lights") o.realLights = value != "none";
+    else if (name == "--lights-device") o.lightsDevices.push_back(value);
 }
 
 // The value's check: empty when it is good.
@@ -136,7 +137,10 @@ std::string CheckValue(const KnownOption& option, const std::string& value) {
         case Kind::Flag:
             return "";
         case Kind::Text:
-            return value.empty() ? name + " needs a value" : "";
+            if (value.empty()) return name + " needs a value";
+            if (name == "--lights" && value != "auto" && value != "none")
+                return "--lights needs auto or none, not '" + value + "'";
+            return "";
         case Kind::Tick: {
             int64_t t;
             return ParseTick(value, &t) ? "" : name + " needs a display tick number, not '" + value + "'";
@@ -249,6 +253,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                                             : nullptr;
         if (headlessOnly) cl.error = std::string(headlessOnly) + " works only with --headless";
     }
+    if (!o.realLights && !o.lightsDevices.empty()) cl.error = "--lights none and --lights-device cannot be combined";
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
     o.shotAt.erase(std::unique(o.shotAt.begin(), o.shotAt.end()), o.shotAt.end());
@@ -289,11 +294,24 @@ const char* UsageText() {
            "                         most about 5 s (to the finale, on a 2020s desktop).\n"
            "                         Ticks in shots and traces still count from the start\n"
            "                         of the show; the WAV starts at the seek point\n"
+           "  --lights auto|none     lights: drive the real keyboard's lights (auto, the\n"
+           "                         default: the text console, else every evdev keyboard\n"
+           "                         this user may write) or leave them alone (none);\n"
+           "                         headless runs leave them alone unless devices are named\n"
+           "  --lights-device PATH   lights: drive this event device (/dev/input/eventN)\n"
+           "                         instead of looking (repeatable); a file or FIFO gets\n"
+           "                         the input_event records\n"
            "  --version              the version\n"
            "  -h, --help             this text\n"
            "\n"
            "In the window, Alt+Enter or F11 toggles fullscreen; any other key ends the\n"
            "music video.\n"
+           "\n"
+           "The light show changes only the three lights, never the lock states, and\n"
+           "gives the keyboard its own lights back however the program ends. The real\n"
+           "lights need a text console (run there), or write access to the keyboard's\n"
+           "event device (be in the input group); one line on standard error says which\n"
+           "is used.\n"
            "\n"
            "exit codes:\n"
            "  0        the music video ended (at its end or by a key), also after a\n"

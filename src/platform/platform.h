@@ -39,6 +39,8 @@ struct PlatformOptions {
     int32_t seekRow = -1;
     std::string seekText;
     bool SeekRequested() const { return seekScene > 0 || seekTick >= 0 || seekRow >= 0; }
+    bool realLights = true;               // false: the light show leaves the real keyboard alone (--lights none)
+    std::vector<std::string> lightsDevices;  // event devices to drive instead of looking (--lights-device)
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and
@@ -192,8 +194,16 @@ void PlatformMouseRead(int* x, int* y, int* buttons);  // bit 0 left, bit 1 righ
 void PlatformMouseCapture(bool on);
 
 // Keyboard lights: the BIOS keyboard-flag byte (bit 4 Scroll Lock, bit 5
-// Num Lock, bit 6 Caps Lock) is written here.
+// Num Lock, bit 6 Caps Lock) is written here. The lamps (window, trace)
+// always show it; between PlatformClaimKeyboardLights and
+// PlatformReleaseKeyboardLights the real keyboard's three lights follow it
+// too, through the text console or evdev, whichever works (one line on
+// standard error says which). The lock states are never changed. Release
+// gives the lights back as they were; PlatformExit, a plain exit and a
+// crash release as well, and releasing twice is harmless.
 void PlatformSetLights(uint8_t keyboardFlags);
+void PlatformClaimKeyboardLights();
+void PlatformReleaseKeyboardLights();
 
 // Text screen: the 16 text colours are DAC registers (0-5, 7, 20, 56-63).
 // Console output: before the graphics mode to standard output only; from

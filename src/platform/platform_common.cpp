@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/exit_codes.h"
+#include "platform/keyboard_lights.h"
 #include "platform/platform_internal.h"
 
 namespace nebula {
@@ -108,9 +109,10 @@ std::string LightsName(uint8_t flags) {
 
 // The light sink: where the keyboard-flag byte's three lock lights go.
 // The back-ends show the lights from the byte kept here (the window next
-// to the picture); driving the real keyboard's lights would start here and
-// hand them back in LightSinkRelease.
+// to the picture); the real keyboard follows while the show has it
+// (keyboard_lights.cpp) and gets its own lights back in LightSinkRelease.
 void LightSinkWrite(uint8_t flags) {
+    KeyboardLightsWrite(flags);
     machine.lights.store(flags);
     machine.lightsShown.store(true);
     machine.lightsVersion.fetch_add(1);
@@ -215,6 +217,7 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
 }
 
 void PlatformShutdown() {
+    ReleaseKeyboardLights();
     if (!machine.initialised) return;
     if (machine.options.headless)
         HeadlessShutdown();
@@ -240,6 +243,8 @@ void PlatformExit(int code) {
         DisplayClockStop();
         GameClockStop();
     }
+    // The keyboard's own lights come back first of all.
+    ReleaseKeyboardLights();
     // Each routine is taken off the list before it runs, so that one that
     // ends the program itself leaves the rest to that inner exit.
     while (!atExitRoutines.empty()) {
@@ -454,6 +459,10 @@ void PlatformSetLights(uint8_t keyboardFlags) {
     LightSinkWrite(keyboardFlags);
     PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
 }
+
+void PlatformClaimKeyboardLights() { ClaimKeyboardLights(); }
+
+void PlatformReleaseKeyboardLights() { ReleaseKeyboardLights(); }
 
 void PlatformConsoleWrite(const std::string& text) {
     if (text.empty()) return;

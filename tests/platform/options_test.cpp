@@ -53,6 +53,14 @@ TEST(Options, WordsAndValues) {
     EXPECT_EQ(o.wavFile, "m.wav");
     EXPECT_EQ(o.mouseScript, "m.txt");
     EXPECT_FALSE(cl.help);
+    EXPECT_TRUE(o.realLights);
+    EXPECT_TRUE(o.lightsDevices.empty());
+
+    const PlatformOptions lights = Parse({"lights", "--lights-device", "/dev/input/event3", "--lights=auto",
+                                          "--lights-device=leds.fifo"}).options;
+    EXPECT_TRUE(lights.realLights);
+    EXPECT_EQ(lights.lightsDevices, (Words{"/dev/input/event3", "leds.fifo"}));
+    EXPECT_FALSE(Parse({"--lights", "none"}).options.realLights);
 
     EXPECT_TRUE(Parse({"--contact-sheet", "s.png"}).options.headless) << "a contact sheet implies headless";
     EXPECT_TRUE(Parse({"lights", "--help"}).help);
@@ -77,6 +85,9 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--key-at", "5"}, "--key-at works only with --headless"},
         {{"--shot-at", "5"}, "--shot-at works only with --headless"},
         {{"--mouse-script", "m.txt"}, "--mouse-script works only with --headless"},
+        {{"--lights", "off"}, "--lights needs auto or none, not 'off'"},
+        {{"--lights-device"}, "--lights-device needs a value"},
+        {{"--lights", "none", "--lights-device", "x"}, "--lights none and --lights-device cannot be combined"},
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);
@@ -118,7 +129,8 @@ TEST(Options, MisspeltModeWordsAreNamedAndOthersPassInSilence) {
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
-                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--help", "-h", "--version"})
+                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
+                             "--help", "-h", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     // Every exit code the program can give.
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
