@@ -17,7 +17,7 @@
 namespace nebula {
 
 void ShowHiddenPicture() {
-    LoadPcx(PageA, kDataArchive, 255, 0, 62764, 65536);
+    LoadPcx(PageA, kDataArchive, 255, 0, kHiddenPicture);
     FadePalette(255, 0, 0, 0);
     CopyPage(PageA, Vga);
 

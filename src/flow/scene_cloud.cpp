@@ -37,7 +37,7 @@ void CloudScenePrepare() {
     ClearPage(PageA);
     ClearPage(PageB);
     ClearPage(Vga);
-    LoadPcx(PageC, kDataArchive, 65, 0, 16490, 225870);  // the sprite picture
+    LoadPcx(PageC, kDataArchive, 65, 0, kSpritePicture);
     SetPaletteEntry(kFrameColour, 5, 10, 13);
     WaitRetrace();
     // The relief's values fall in this blue ramp.

@@ -29,7 +29,7 @@ void FinaleScenePrepare() {
     ClearPage(PageA);
     ClearPage(PageC);
     ClearPage(Vga);
-    LoadPcx(PageA, kDataArchive, 255, 0, 50538, 242360);
+    LoadPcx(PageA, kDataArchive, 255, 0, kFinalePicture);
     SetDac(0, 0, 0, 0);
     BlurPage(PageA);
     BlurPage(PageA);

@@ -46,7 +46,7 @@ void ObjectScenePrepare() {
     ClearPage(PageB);
     ClearPage(PageA);
     ClearPage(Vga);
-    LoadPcx(PageC, kDataArchive, 255, 0, 19128, 168647);
+    LoadPcx(PageC, kDataArchive, 255, 0, kObjectPicture);
     // The second texture: the first one mixed with colour 15.
     CopyPage(PageC, PageD);
     FillPage(PageA, 15);

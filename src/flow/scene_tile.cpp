@@ -53,8 +53,8 @@ void TileScenePrepare() {
     ClearPage(Vga);
     ClearPage(PageC);
     ClearPage(PageB);
-    LoadPcx(PageC, kDataArchive, 255, 0, 5952, 153199);   // the tile texture
-    LoadPcx(PageB, kDataArchive, 255, 0, 9496, 159151);   // the overlay and the palette
+    LoadPcx(PageC, kDataArchive, 255, 0, kTilePicture);
+    LoadPcx(PageB, kDataArchive, 255, 0, kOverlayPicture);  // and the palette
     ZeroWords(PageC, kOverlayStart, 12180);
     CopyNonZero(PageB, PageC, kOverlayStart, 63000);
     ClearPage(PageB);

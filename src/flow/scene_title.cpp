@@ -63,7 +63,7 @@ void TitlePaletteStep(uint16_t s) {
 
 void TitleScenePrepare() {
     // Colour base 1: the picture's colour 255 is see-through and never lands.
-    LoadPcx(PageA, kDataArchive, 255, 1, 24899, 128300);
+    LoadPcx(PageA, kDataArchive, 255, 1, kTitlePicture);
     BlurPage(PageA);
     BlurPage(PageA);
     ClearPage(PageB);

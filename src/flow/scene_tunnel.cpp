@@ -81,7 +81,7 @@ void TunnelFadeOutStep(uint16_t s) {
 
 void TunnelScenePrepare() {
     ClearPage(Vga);
-    LoadPcx(PageB, kDataArchive, 255, 0, 38095, 187775);
+    LoadPcx(PageB, kDataArchive, 255, 0, kTunnelPicture);
     // The texture is read at any 16-bit offset: the tail holds a plain colour.
     for (uint32_t p = kPictureBytes; p < kPageBytes; ++p) PageB[p] = kTextureTailFill;
     BuildHuePalette();

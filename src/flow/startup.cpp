@@ -49,9 +49,9 @@ static bool SoundSetupPresent() {
     return true;
 }
 
-static void LoadObject(O3dObject& object, const char* fileName, int16_t scale) {
-    object.FileName = fileName;
-    object.Scale = scale;
+static void LoadObject(O3dObject& object, const ObjectFile& file) {
+    object.FileName = file.name;
+    object.Scale = file.scale;
     LoadO3dObject(object);
 }
 
@@ -72,15 +72,15 @@ void StartUp(const std::vector<std::string>& words) {
     PlatformConsoleWrite("Loading..");
     LoadBlendTable(1);
     PlatformConsoleWrite(".");
-    WireFont.FileName = "wire.fnt";
+    WireFont.FileName = kWireFontFile;
     LoadWireFont(WireFont, 0);
     PlatformConsoleWrite(".");
 
     BuildRotTables();
     Reveal = 1.0;
-    LoadObject(Object1, "object1.o3d", 130);
-    LoadObject(Object2, "object2.o3d", 59);
-    LoadObject(Object3, "object3.o3d", 330);
+    LoadObject(Object1, kObjectFiles[0]);
+    LoadObject(Object2, kObjectFiles[1]);
+    LoadObject(Object3, kObjectFiles[2]);
 
     if (mode == "playgame") {
         game::RunGame(150);
@@ -91,7 +91,7 @@ void StartUp(const std::vector<std::string>& words) {
     if (sound::LightsOn) PlatformClaimKeyboardLights();  // the real keyboard's lights join the show
     PageD = AllocPage();
     sound::Init();
-    SongModule = sound::LoadModule("t_nebula.s3m");
+    SongModule = sound::LoadModule(kSongFile);
     InitGraphics();
     ScreenSync = sound::GetScreenSync();
     sound::PlayModule(SongModule, 10);

@@ -9,6 +9,8 @@
 
 namespace nebula {
 
+constexpr const char* kSongFile = "t_nebula.s3m";
+
 // 256 bytes of a sine wave that bends the tunnel's depth with the angle.
 extern uint8_t TunnelWave[256];
 extern sound::Module* SongModule;

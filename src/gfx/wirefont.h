@@ -8,6 +8,7 @@
 
 namespace nebula {
 
+constexpr const char* kWireFontFile = "wire.fnt";
 constexpr int kMaxGlyphs = 100;
 
 struct WireFontRecord {

@@ -32,6 +32,13 @@ struct O3dObject {
 
 extern O3dObject Object1, Object2, Object3;
 
+// The files of the three objects and the scale each is loaded with.
+struct ObjectFile {
+    const char* name;
+    int16_t scale;
+};
+constexpr ObjectFile kObjectFiles[3] = {{"object1.o3d", 130}, {"object2.o3d", 59}, {"object3.o3d", 330}};
+
 // The word reader: refills WordBuf when FileBufPos (counting words) reaches
 // 512; words past the end of the file read as 0. A file that did not open
 // ends the program with 103, a read error with 100.

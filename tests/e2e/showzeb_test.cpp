@@ -77,7 +77,8 @@ TEST(ShowZeb, FadesThePictureInAndOutAroundTheKey) {
 
     // The expected picture: entry 1 of the archive, decoded here.
     nebula::Page picture = nebula::AllocPage();
-    nebula::LoadPcx(picture, (fs::path(NEBULA_DATA_DIR) / "t_nebula.dat").string(), 255, 0, 62764, 65536);
+    nebula::LoadPcx(picture, (fs::path(NEBULA_DATA_DIR) / "t_nebula.dat").string(), 255, 0,
+                    nebula::kHiddenPicture);
     const std::vector<uint8_t> pixels(picture, picture + 64000);
     nebula::FreePage(picture);
 

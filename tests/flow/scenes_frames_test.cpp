@@ -94,7 +94,7 @@ TEST_F(SceneFrames, TileSceneResetsItsSpinButNotTheLastFlip) {
 // over every frame before row 640.
 TEST_F(SceneFrames, TileOverlaySitsBelowTheTilesAndOverTheFrame) {
     Page overlay = AllocPage();
-    LoadPcx(overlay, kDataArchive, 255, 0, 9496, 159151);
+    LoadPcx(overlay, kDataArchive, 255, 0, kOverlayPicture);
     TileScenePrepare();
     int stamped = 0;
     for (uint32_t p = 0; p < kPageBytes; ++p) {

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using forge::kArchiveSlots;
-using forge::kPictureCount;
+using nebula::kArchivePictureCount;
+using nebula::kArchivePictures;
 using nebula::Rgb;
 
 struct ArchiveFixture : ::testing::Test {
@@ -40,7 +40,7 @@ struct ArchiveFixture : ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    static const uint8_t* Entry(int i) { return art->bytes.data() + kArchiveSlots[i].offset; }
+    static const uint8_t* Entry(int i) { return art->bytes.data() + kArchivePictures[i].offset; }
     static int Get16(const uint8_t* e, int at) { return static_cast<int16_t>(e[at] | (e[at + 1] << 8)); }
     static std::string ArchivePath() { return (dir / "t_nebula.dat").string(); }
 };
@@ -69,14 +69,14 @@ uint8_t ReferenceBlend(const Rgb* p, int a, int b) {
 }
 
 TEST_F(ArchiveFixture, EveryEntryIsACompletePcxFileFillingItsSlot) {
-    const forge::ArchiveSlot& last = kArchiveSlots[kPictureCount - 1];
+    const nebula::ArchiveEntry& last = kArchivePictures[kArchivePictureCount - 1];
     EXPECT_EQ(art->bytes.size(), last.offset + last.length);
-    EXPECT_EQ(kArchiveSlots[0].offset, 65536u);
+    EXPECT_EQ(kArchivePictures[0].offset, 65536u);
     EXPECT_TRUE(art->complete);
-    for (int i = 0; i < kPictureCount; ++i) {
+    for (int i = 0; i < kArchivePictureCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         if (i > 0) {
-            EXPECT_EQ(kArchiveSlots[i].offset, kArchiveSlots[i - 1].offset + kArchiveSlots[i - 1].length);
+            EXPECT_EQ(kArchivePictures[i].offset, kArchivePictures[i - 1].offset + kArchivePictures[i - 1].length);
         }
         const uint8_t* e = Entry(i);
         EXPECT_EQ(e[0], 10);  // manufacturer
@@ -91,8 +91,8 @@ TEST_F(ArchiveFixture, EveryEntryIsACompletePcxFileFillingItsSlot) {
         EXPECT_LE(ymax, 199);
         EXPECT_EQ(Get16(e, 66), xmax - xmin + 1);  // bytes per line
         EXPECT_EQ((xmax - xmin + 1) % 2, 0);
-        EXPECT_EQ(e[kArchiveSlots[i].length - 769], 0x0C);
-        EXPECT_LE(art->codedBytes[i], static_cast<int>(kArchiveSlots[i].length));
+        EXPECT_EQ(e[kArchivePictures[i].length - 769], 0x0C);
+        EXPECT_LE(art->codedBytes[i], static_cast<int>(kArchivePictures[i].length));
         // Runs never cross a scan line: decoding line by line ends exactly at
         // the end of each line.
         size_t pos = 128;
@@ -111,17 +111,17 @@ TEST_F(ArchiveFixture, EveryEntryIsACompletePcxFileFillingItsSlot) {
             }
             ASSERT_EQ(x, width) << "a run crosses the end of row " << y;
         }
-        EXPECT_EQ(pos, kArchiveSlots[i].length - 769u);
+        EXPECT_EQ(pos, kArchivePictures[i].length - 769u);
     }
 }
 
 TEST_F(ArchiveFixture, TheDemosLoaderGivesEachPictureAndPalette) {
     nebula::Page page = nebula::AllocPage();
-    for (int i = 0; i < kPictureCount; ++i) {
+    for (int i = 0; i < kArchivePictureCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         const forge::Picture& pic = art->pictures[i];
         nebula::ClearPage(page);
-        nebula::LoadPcx(page, ArchivePath(), 255, 0, kArchiveSlots[i].length, kArchiveSlots[i].offset);
+        nebula::LoadPcx(page, ArchivePath(), 255, 0, kArchivePictures[i]);
         int wrong = 0, outside = 0;
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
@@ -255,11 +255,11 @@ std::string Shell(const std::string& command) {
 
 TEST_F(ArchiveFixture, ImageMagickReadsEachEntryOnItsOwn) {
     if (Shell("command -v identify").empty()) GTEST_SKIP() << "ImageMagick is not installed";
-    for (int i = 0; i < kPictureCount; ++i) {
+    for (int i = 0; i < kArchivePictureCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
         const fs::path file = dir / ("entry" + std::to_string(i + 1) + ".pcx");
         ASSERT_TRUE(forge::WriteFileBytes(
-            file.string(), std::vector<uint8_t>(Entry(i), Entry(i) + kArchiveSlots[i].length)));
+            file.string(), std::vector<uint8_t>(Entry(i), Entry(i) + kArchivePictures[i].length)));
         const forge::Picture& pic = art->pictures[i];
         const std::string info = Shell("identify -format '%w %h %r %z' '" + file.string() + "' 2>&1");
         EXPECT_EQ(info, std::to_string(pic.width) + " " + std::to_string(pic.height) + " PseudoClass sRGB  8");

@@ -42,7 +42,7 @@ protected:
         path = fs::temp_directory_path() / ("t_nebula_object" + std::to_string(k + 1) + "_" + std::to_string(::getpid()));
         ASSERT_TRUE(forge::WriteFileBytes(path.string(), loaded.file));
         loaded.object.FileName = path.string();
-        loaded.object.Scale = forge::kObjectScale[k];
+        loaded.object.Scale = nebula::kObjectFiles[k].scale;
         nebula::LoadO3dObject(loaded.object);
     }
     void TearDown() override {

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "render3d/o3d.h"
 
 namespace forge {
 
@@ -35,14 +38,9 @@ Picture MakePicture(int x0, int y0, int width, int height, uint8_t fill);
 
 // ---- the archive ----------------------------------------------------------
 
-constexpr int kBlendTableBytes = 65536;
-constexpr int kPictureCount = 8;
-
-struct ArchiveSlot {
-    uint32_t offset, length;
-    const char* name;  // short name for messages and preview files
-};
-extern const ArchiveSlot kArchiveSlots[kPictureCount];
+// The layout (the blend table, then the pictures' entries) is the demo's
+// own: nebula::kArchivePictures in gfx/pcx.h.
+constexpr int kPictureCount = nebula::kArchivePictureCount;
 
 struct ArtArchive {
     std::vector<uint8_t> bytes;          // the whole t_nebula.dat
@@ -145,8 +143,8 @@ struct Mesh {
     std::vector<Face> faces;       // the faces that are drawn, in drawing order
     int spares = 1;                // vertices 0..spares-1 are not used by any drawn face
 };
-constexpr int kObjectCount = 3;
-constexpr int16_t kObjectScale[kObjectCount] = {130, 59, 330};
+// The demo's objects, their files and scales: nebula::kObjectFiles.
+constexpr int kObjectCount = static_cast<int>(std::size(nebula::kObjectFiles));
 Mesh BuildObject(int which);  // 0, 1, 2 for object1..object3
 // The .o3d file: header, vertices, the drawn faces and the padding records
 // that make FaceCount three times the number of drawn faces.

@@ -8,20 +8,16 @@
 #include "forge/art.h"
 #include "forge/forge.h"
 #include "gfx/blend.h"
+#include "gfx/pcx.h"
+#include "gfx/wirefont.h"
 
 namespace forge {
-
-const ArchiveSlot kArchiveSlots[kPictureCount] = {
-    {65536, 62764, "hidden"},  {128300, 24899, "title"}, {153199, 5952, "tile"},
-    {159151, 9496, "overlay"}, {168647, 19128, "object"}, {187775, 38095, "tunnel"},
-    {225870, 16490, "sprite"}, {242360, 50538, "finale"},
-};
 
 ArtArchive BuildArchive() {
     ArtArchive art;
     Picture (*const draw[kPictureCount])() = {DrawPortrait, DrawTitleRelief, DrawTile,   DrawOverlay,
                                               DrawEnvMap,   DrawTunnelWall,  DrawSprite, DrawFinaleRelief};
-    const ArchiveSlot& last = kArchiveSlots[kPictureCount - 1];
+    const nebula::ArchiveEntry& last = nebula::kArchivePictures[kPictureCount - 1];
     art.bytes.assign(last.offset + last.length, 0);
 
     const Palette& shared = SharedPalette().palette;
@@ -32,7 +28,7 @@ ArtArchive BuildArchive() {
         }
     }
     for (int i = 0; i < kPictureCount; ++i) {
-        const ArchiveSlot& slot = kArchiveSlots[i];
+        const nebula::ArchiveEntry& slot = nebula::kArchivePictures[i];
         Picture pic = draw[i]();
         art.simplified[i] = SimplifyToFit(pic, static_cast<int>(slot.length));
         art.codedBytes[i] = static_cast<int>(EncodePcx(pic).size());
@@ -58,17 +54,17 @@ int ForgeArt(const std::string& outDir) {
         return 1;
     }
     for (int i = 0; i < kPictureCount; ++i) {
-        std::printf("t_nebula.dat entry %d (%s): %d of %u bytes%s\n", i + 1, kArchiveSlots[i].name,
-                    art.codedBytes[i], kArchiveSlots[i].length,
+        std::printf("t_nebula.dat entry %d (%s): %d of %u bytes%s\n", i + 1, nebula::kArchivePictures[i].name,
+                    art.codedBytes[i], nebula::kArchivePictures[i].length,
                     art.simplified[i] ? " (simplified to fit)" : "");
     }
     struct Out {
         std::string name;
         std::vector<uint8_t> bytes;
     };
-    std::vector<Out> files = {{"t_nebula.dat", art.bytes}, {"wire.fnt", BuildWireFont()}};
+    std::vector<Out> files = {{nebula::kDataArchive, art.bytes}, {nebula::kWireFontFile, BuildWireFont()}};
     for (int k = 0; k < kObjectCount; ++k)
-        files.push_back({"object" + std::to_string(k + 1) + ".o3d", EncodeO3d(BuildObject(k))});
+        files.push_back({nebula::kObjectFiles[k].name, EncodeO3d(BuildObject(k))});
     for (const Out& f : files) {
         const std::string path = outDir + "/" + f.name;
         if (!WriteFileBytes(path, f.bytes)) {

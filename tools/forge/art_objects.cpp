@@ -157,7 +157,7 @@ Mesh RoundedCube() {
     }
     std::stable_sort(order.begin(), order.end(), [](const Tri& p, const Tri& q) { return p.key < q.key; });
     for (size_t i = 0; i < order.size(); ++i) b.faces[i] = order[i].f;
-    return Finish(b, kObjectScale[0], 0);
+    return Finish(b, nebula::kObjectFiles[0].scale, 0);
 }
 
 // ---- object 2: a cut gem -----------------------------------------------------
@@ -201,7 +201,7 @@ Mesh Gem() {
         facet(L(k), Gd(2 * k - 1), Gd(2 * k));
         facet(L(k), L(k + 1), V3{0.0, culetH * radius, 0.0});  // towards the point
     }
-    return Finish(b, kObjectScale[1], 0);
+    return Finish(b, nebula::kObjectFiles[1].scale, 0);
 }
 
 // ---- object 3: a checkered ball -----------------------------------------------
@@ -264,7 +264,7 @@ Mesh CheckerBall() {
             for (const auto& t : quads[colour][k]) b.faces.push_back(t);
         }
     }
-    return Finish(b, kObjectScale[2], 1);
+    return Finish(b, nebula::kObjectFiles[2].scale, 1);
 }
 
 void PutWord(std::vector<uint8_t>& out, int v) {

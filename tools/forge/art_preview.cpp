@@ -79,7 +79,7 @@ struct Preview {
         }
     }
     void Load(Page page, int entry, uint8_t last, uint8_t base) {
-        nebula::LoadPcx(page, archive, last, base, kArchiveSlots[entry].length, kArchiveSlots[entry].offset);
+        nebula::LoadPcx(page, archive, last, base, nebula::kArchivePictures[entry]);
     }
 };
 
@@ -108,7 +108,7 @@ void PreviewPictures(Preview& pv, ArtArchive& art) {
         Sheet s(1, 1);
         s.Put(0, nebula::PageA, art.pictures[i].palette);
         char name[32];
-        std::snprintf(name, sizeof name, "%d-%s", i + 1, kArchiveSlots[i].name);
+        std::snprintf(name, sizeof name, "%d-%s", i + 1, nebula::kArchivePictures[i].name);
         pv.Save(s, name);
     }
 }
@@ -192,12 +192,12 @@ void PreviewTiles(Preview& pv) {
 }
 
 bool LoadObjects(Preview& pv) {
-    nebula::O3dObject* objects[3] = {&nebula::Object1, &nebula::Object2, &nebula::Object3};
-    for (int k = 0; k < 3; ++k) {
+    nebula::O3dObject* objects[kObjectCount] = {&nebula::Object1, &nebula::Object2, &nebula::Object3};
+    for (int k = 0; k < kObjectCount; ++k) {
         nebula::O3dObject& o = *objects[k];
         nebula::FreeO3dObject(o);
-        o.FileName = pv.dir + "/object" + std::to_string(k + 1) + ".o3d";
-        o.Scale = kObjectScale[k];
+        o.FileName = pv.dir + "/" + nebula::kObjectFiles[k].name;
+        o.Scale = nebula::kObjectFiles[k].scale;
         nebula::LoadO3dObject(o);
     }
     return true;

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "forge/forge.h"
+#include "flow/startup.h"
 #include "forge/music.h"
 #include "sound/wav_writer.h"
 
@@ -101,7 +102,7 @@ int ForgeMusic(const std::string& outDir) {
         std::fprintf(stderr, "t_nebula-forge: the music: %s\n", error.c_str());
         return 1;
     }
-    if (!SaveFile(outDir + "/t_nebula.s3m", bytes, &error)) {
+    if (!SaveFile(outDir + "/" + nebula::kSongFile, bytes, &error)) {
         std::fprintf(stderr, "t_nebula-forge: %s\n", error.c_str());
         return 1;
     }
