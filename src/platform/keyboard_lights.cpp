@@ -101,7 +101,7 @@ struct sigaction previousActions[std::size(kFatalSignals)];
 bool handlersInstalled = false;
 
 void OnFatalSignal(int signal) {
-    RestoreAll(/*close=*/false);
+    RestoreKeyboardLightsNow();
     // Then what would have happened without us: the handler that was there
     // before, or the default end with a core dump.
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
@@ -261,9 +261,6 @@ void ReleaseKeyboardLights() {
     claimed = false;
 }
 
-bool KeyboardLightsClaimed() {
-    std::lock_guard<std::mutex> guard(lock);
-    return claimed;
-}
+void RestoreKeyboardLightsNow() { RestoreAll(/*close=*/false); }
 
 }  // namespace nebula::plat

@@ -89,7 +89,8 @@ void ClaimKeyboardLights();
 void KeyboardLightsWrite(uint8_t keyboardFlags);
 // Gives every light back as it was and closes the devices; harmless twice.
 void ReleaseKeyboardLights();
-// Whether real lights are driven now (tests).
-bool KeyboardLightsClaimed();
+// The same from a signal handler that is about to end the program: gives
+// the lights back with system calls only, closes nothing.
+void RestoreKeyboardLightsNow();
 
 }  // namespace nebula::plat

@@ -45,7 +45,9 @@ std::atomic<bool> outputFailed{false};
 
 extern "C" void OnStopSignal(int signal) {
     if (pendingSignal != 0) {
-        // Asked twice: whatever is slow to stop, stop now.
+        // Asked twice: whatever is slow to stop, stop now (the keyboard's
+        // lights still go back).
+        RestoreKeyboardLightsNow();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;
@@ -110,7 +112,7 @@ std::string LightsName(uint8_t flags) {
 // The light sink: where the keyboard-flag byte's three lock lights go.
 // The back-ends show the lights from the byte kept here (the window next
 // to the picture); the real keyboard follows while the show has it
-// (keyboard_lights.cpp) and gets its own lights back in LightSinkRelease.
+// (keyboard_lights.cpp) and gets its own lights back in PlatformExit.
 void LightSinkWrite(uint8_t flags) {
     KeyboardLightsWrite(flags);
     machine.lights.store(flags);

@@ -2,10 +2,17 @@
 // file, which takes the input_event records): the records follow the
 // frame cycle, the device gets its own lights back however the run ends,
 // and only the `lights` mode touches it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -50,6 +57,24 @@ fs::path Device(const Scratch& s) {
     const fs::path file = s.dir / "leds.bin";
     std::ofstream(file).close();
     return file;
+}
+
+// Starts t_nebula with `args` in `dir`, its output into files there.
+pid_t Spawn(const fs::path& dir, const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0), ::dup2(out, 1), ::dup2(err, 2);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string program = std::string(NEBULA_BINARY_DIR) + "/t_nebula";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
 }
 
 }  // namespace
@@ -111,6 +136,30 @@ TEST(LightShow, EveryWayOutGivesTheDeviceItsLightsBackAndOtherModesLeaveItAlone)
             continue;
         }
         ASSERT_FALSE(groups.empty());
+        EXPECT_EQ(groups.back(), "none");
+        EXPECT_EQ(std::count(groups.begin(), groups.end(), "none"), 1) << "given back once";
+        EXPECT_EQ(std::count(groups.begin(), groups.end(), "?"), 0);
+    }
+}
+
+TEST(LightShow, AStopSignalGivesTheDeviceItsLightsBack) {
+    using namespace std::chrono_literals;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        Scratch s("lights_signal");
+        const fs::path device = Device(s);
+        const pid_t demo = Spawn(s.dir, {"--headless", "lights", "--lights-device", "leds.bin"});
+        // Stopped while the show runs, a few changes in.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (fs::file_size(device) < 5 * 4 * sizeof(input_event) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ::kill(demo, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(demo, &status, 0), demo);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::vector<std::string> groups = LightGroups(device);
+        ASSERT_GE(groups.size(), 6u);
         EXPECT_EQ(groups.back(), "none");
         EXPECT_EQ(std::count(groups.begin(), groups.end(), "none"), 1) << "given back once";
         EXPECT_EQ(std::count(groups.begin(), groups.end(), "?"), 0);

@@ -1,10 +1,12 @@
 // The window back-end as a user meets it, on a virtual X server (Xvfb):
 // the window opens at 960x720, shows the demo, keeps its picture through a
 // resize, takes the fullscreen keys for itself, a key ends the run with exit
-// code 0 and a hang-up with 129. An error before the graphics mode stays on the
-// terminal; without any display the program says so and starts nothing.
+// code 0 and a hang-up with 129; closing the window ends the light show with
+// the keyboard's own lights back. An error before the graphics mode stays on
+// the terminal; without any display the program says so and starts nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/input.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +21,9 @@
 #include <vector>
 
 #include "e2e/run_program.h"
+
+// Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
+#include <X11/Xlib.h>
 
 using namespace e2e;
 
@@ -347,6 +352,73 @@ TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
     EXPECT_NE(err.find("use --headless"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     EXPECT_EQ(ReadAll(s.dir / "stdout.txt"), "") << "nothing started";
+}
+
+// What a window manager's close button sends: WM_DELETE_WINDOW.
+void CloseWindow(const std::string& display, const std::string& window) {
+    ::Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr) << display;
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window);
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, close.xclient.window, False, NoEventMask, &close);
+    XCloseDisplay(x);
+}
+
+// The light show in real time: the device named with --lights-device (a
+// file here) gets the input_event records as the display clock runs, and
+// its own lights (off, for a file) when the window is closed.
+TEST(WindowSmoke, ClosingTheWindowDuringTheLightShowGivesTheKeyboardItsLightsBack) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool")) << "xdotool is needed with Xvfb";
+    Scratch s("window_lights", /*withConfig=*/false);
+    AddConfig(s);
+    const fs::path device = s.dir / "leds.bin";
+    std::ofstream(device).close();
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+
+    const pid_t demo = Spawn({kProgram, "lights", "--lights-device", device.string()}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    Running running{demo};
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(s.dir / "stderr.txt");
+    // Six changes (Num, Caps, Scroll, Caps, Scroll, Num) take 24 ticks,
+    // about a third of a second; give a busy machine up to half a minute.
+    constexpr size_t kGroup = 4 * sizeof(input_event);
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         fs::file_size(device) < 6 * kGroup && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(50ms);
+    CloseWindow(x.name, window);
+    EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(s.dir / "stderr.txt");
+    EXPECT_EQ(ReadAll(s.dir / "stderr.txt"), "t_nebula: keyboard lights: driving " + device.string() + "\n");
+
+    std::ifstream in(device, std::ios::binary);
+    std::vector<input_event> records;
+    for (input_event e; in.read(reinterpret_cast<char*>(&e), sizeof e);) records.push_back(e);
+    ASSERT_GE(records.size(), 7 * 4u);
+    ASSERT_EQ(records.size() % 4, 0u);
+    // Which light each group has on: 0 Num, 1 Caps, 2 Scroll, -1 none.
+    std::vector<int> lit;
+    for (size_t i = 0; i < records.size(); i += 4) {
+        int on = -1;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(records[i + j].type, EV_LED);
+            EXPECT_EQ(records[i + j].code, j);
+            if (records[i + j].value) on = j;
+        }
+        EXPECT_EQ(records[i + 3].type, EV_SYN);
+        lit.push_back(on);
+    }
+    EXPECT_EQ(std::vector<int>(lit.begin(), lit.begin() + 6), (std::vector<int>{0, 1, 2, 1, 2, 0}));
+    EXPECT_EQ(lit.back(), -1) << "the file's own lights, all off, at the end";
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), -1), 1);
 }
 
 }  // namespace
