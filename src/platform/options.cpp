@@ -94,6 +94,7 @@ constexpr KnownOption kOptions[] = {
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
     {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
     {"--from", Kind::Time},          {"--lights", Kind::Text},        {"--lights-device", Kind::Text},
+    {"--max-ticks", Kind::Tick},
 };
 
 void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
@@ -128,6 +129,7 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
         }
     } else if (name == "--lights") o.realLights = value != "none";
     else if (name == "--lights-device") o.lightsDevices.push_back(value);
+    else if (name == "--max-ticks") ParseTick(value, &o.maxTicks);
 }
 
 // The value's check: empty when it is good.
@@ -204,6 +206,7 @@ std::string ModeWordWarning(const std::vector<std::string>& words) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl;
+    bool maxTicksGiven = false;
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string word = argv[i];
         if (word == "-h") {
@@ -235,6 +238,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         if (cl.error.empty()) cl.error = CheckValue(*option, value);
         if (cl.error.empty()) Apply(cl, name, value);
+        if (name == "--max-ticks") maxTicksGiven = true;
     }
     if (!cl.error.empty() || cl.help || cl.version) return cl;
 
@@ -250,10 +254,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         const char* headlessOnly = !o.keyAt.empty() ? "--key-at"
                                    : !o.shotAt.empty() ? "--shot-at"
                                    : !o.mouseScript.empty() ? "--mouse-script"
+                                   : maxTicksGiven ? "--max-ticks"
                                                             : nullptr;
         if (headlessOnly) cl.error = std::string(headlessOnly) + " works only with --headless";
     }
     if (!o.realLights && !o.lightsDevices.empty()) cl.error = "--lights none and --lights-device cannot be combined";
+    // Runs that could never end, or outputs that could never be written.
+    const std::string mode = cl.words.empty() ? "" : cl.words[0];
+    if (cl.error.empty() && mode == "playgame" && !o.wavFile.empty())
+        cl.error = "--wav records the music, and the game plays none";
+    if (cl.error.empty() && o.headless && o.keyAt.empty()) {
+        if (mode == "showzeb")
+            cl.error = "showzeb --headless needs --key-at: the hidden picture stays until a key";
+        else if (mode == "playgame" && o.mouseScript.empty() && !o.noMouse)
+            cl.error = "playgame --headless needs --mouse-script or --key-at to end the game";
+    }
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
     o.shotAt.erase(std::unique(o.shotAt.begin(), o.shotAt.end()), o.shotAt.end());
@@ -301,6 +316,8 @@ const char* UsageText() {
            "  --lights-device PATH   lights: drive this event device (/dev/input/eventN)\n"
            "                         instead of looking (repeatable); a file or FIFO gets\n"
            "                         the input_event records\n"
+           "  --max-ticks T          headless: stop with exit code 75 once the run reaches\n"
+           "                         display tick T (default 252000, one hour)\n"
            "  --version              the version\n"
            "  -h, --help             this text\n"
            "\n"

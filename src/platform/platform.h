@@ -41,6 +41,7 @@ struct PlatformOptions {
     bool SeekRequested() const { return seekScene > 0 || seekTick >= 0 || seekRow >= 0; }
     bool realLights = true;               // false: the light show leaves the real keyboard alone (--lights none)
     std::vector<std::string> lightsDevices;  // event devices to drive instead of looking (--lights-device)
+    int64_t maxTicks = 252000;            // headless: stop (exit 75) past this display tick; an hour
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and

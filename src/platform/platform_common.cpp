@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/exit_codes.h"
@@ -164,6 +165,19 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error) {
     return WriteRgbPng(file, w, h, rgb.data(), error);
 }
 
+bool CanCreate(const std::string& file, std::string* reason) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(file, ec);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (!f) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(file, ec);
+    return true;
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -206,6 +220,13 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
             *exitCode = kExitCantCreate;
             return false;
         }
+    }
+    std::string reason;
+    if (!machine.options.wavFile.empty() && !CanCreate(machine.options.wavFile, &reason)) {
+        *error = "cannot create the WAV file " + machine.options.wavFile + ": " + reason;
+        *exitCode = kExitCantCreate;
+        CloseTrace();
+        return false;
     }
     *exitCode = kExitCantCreate;
     bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
@@ -258,9 +279,9 @@ void PlatformExit(int code) {
     if (machine.initialised) {
         if (machine.options.headless) HeadlessAtExit();
         // A failed output is not a run that ended well.
-        if (outputFailed.load() && (code == 0 || code == 1)) code = 74;
+        if (outputFailed.load() && (code == 0 || code == 1)) code = kExitIoError;
         std::string event = "\"event\":\"exit\",\"code\":" + std::to_string(code);
-        if (code == 128 + pendingSignal && pendingSignal != 0)
+        if (code == kExitSignalBase + pendingSignal && pendingSignal != 0)
             event += ",\"signal\":\"" + std::string(SignalName(pendingSignal)) + "\"";
         TraceLine(PlatformDisplayTick(), event);
     }
@@ -269,7 +290,7 @@ void PlatformExit(int code) {
     if (outputFailed.load()) {
         std::lock_guard<std::mutex> guard(failLock);
         std::fprintf(stderr, "t_nebula: %s\n", failLine.c_str());
-        if (code == 0 || code == 1) code = 74;
+        if (code == 0 || code == 1) code = kExitIoError;
     }
     std::fflush(stderr);
     std::exit(code);
@@ -286,9 +307,9 @@ void PlatformCheckStop() {
     if (const int signal = pendingSignal) {
         std::fflush(stdout);
         std::fprintf(stderr, "t_nebula: stopped by %s\n", SignalName(signal));
-        PlatformExit(128 + signal);
+        PlatformExit(kExitSignalBase + signal);
     }
-    if (outputFailed.load()) PlatformExit(74);
+    if (outputFailed.load()) PlatformExit(kExitIoError);
 }
 
 void PlatformFailIo(int dosCode, const std::string& file, const std::string& what) {

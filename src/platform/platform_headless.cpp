@@ -14,8 +14,15 @@
 //      has moved on, and its hook runs.
 //
 // Keys arrive at the ticks of --key-at, the mouse follows --mouse-script.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,6 +44,7 @@ struct VirtualMachine {
     int64_t lastShown = -1;  // the tick at whose end the last frame was shown
     int64_t gameTicks = 0;   // the game clock's count
     bool keyWaiting = false;
+    bool keyPolled = false;  // "no key" was answered within the current tick
     size_t nextShot = 0;  // into options.shotAt (sorted)
     int64_t lastSheetTick = -1;
     std::vector<MouseLine> mouse;
@@ -51,7 +59,28 @@ void SaveShot(int64_t tick) {
     std::snprintf(name, sizeof name, "tick-%06lld.png", static_cast<long long>(tick));
     const std::string file = (std::filesystem::path(machine.options.shotDir) / name).string();
     std::string error;
-    if (!SaveDisplayPng(file, tick, &error)) std::fprintf(stderr, "t_nebula: cannot save a shot: %s\n", error.c_str());
+    if (!SaveDisplayPng(file, tick, &error)) PlatformOutputFailed("cannot save a shot: " + error);
+}
+
+// A run that can never end on its own stops here, as it would be stopped
+// from outside: every output finished, exit code 75.
+[[noreturn]] void StopHopelessRun(const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "t_nebula: stopped at display tick %lld: %s\n", static_cast<long long>(vm.tick), why.c_str());
+    PlatformExit(kExitNeverEnds);
+}
+
+// Whether a folder takes new files: one is made and removed again.
+bool FolderTakesFiles(const std::string& dir, std::string* reason) {
+    const std::string probe = (std::filesystem::path(dir) / (".t_nebula-probe-" + std::to_string(::getpid()))).string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 void EndDisplayTick() {
@@ -64,7 +93,11 @@ void EndDisplayTick() {
         vm.lastSheetTick = k;
     }
 
+    if (k >= machine.options.maxTicks)
+        StopHopelessRun("the run has gone on for --max-ticks " + std::to_string(machine.options.maxTicks) +
+                        " display ticks without ending");
     vm.tick = k + 1;
+    vm.keyPolled = false;
     if (void (*hook)() = machine.frameHook.load()) hook();
     if (void (*pump)() = machine.audioPump.load()) pump();
     const int64_t game = GameTicksAt(vm.tick);
@@ -77,29 +110,66 @@ void EndDisplayTick() {
     PlatformCheckStop();
 }
 
+// One whole number field of a script line, within [lo, hi].
+bool ParseField(const std::string& text, int64_t lo, int64_t hi, int64_t* value) {
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, *value);
+    return ec == std::errc() && p == end && *value >= lo && *value <= hi;
+}
+
+// Reads "TICK X Y BUTTONS" lines: game ticks in order (of two lines for
+// one tick the later counts), X a column 0-319, Y a row 0-199, BUTTONS 0-3. Blank lines and lines starting with
+// '#' are skipped. A bad line is refused with the file and line named.
 bool LoadMouseScript(const std::string& file, std::string* error, int* exitCode) {
-    std::ifstream in(file);
-    if (!in) {
-        *error = "cannot read the mouse script " + file;
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, ec)) in.open(file);
+    if (!in.is_open()) {
+        const bool folder = std::filesystem::is_directory(file, ec);
+        *error = "cannot read the mouse script " + file + ": " + (folder ? "it is a folder" : std::strerror(errno));
         *exitCode = kExitNoInput;
         return false;
     }
+    struct Field {
+        const char* name;
+        int64_t lo, hi;
+        const char* range;
+    };
+    static const Field kFields[] = {
+        {"TICK", 0, INT64_MAX / 2, "a game tick, 0 or more"},
+        {"X", 0, 319, "a column from 0 to 319"},
+        {"Y", 0, 199, "a row from 0 to 199"},
+        {"BUTTONS", 0, 3, "0 to 3 (bit 0 left, bit 1 right)"},
+    };
+    auto refuse = [&](int number, const std::string& why) {
+        *error = "mouse script " + file + ", line " + std::to_string(number) + ": " + why;
+        *exitCode = kExitBadInput;
+        return false;
+    };
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream fields(line);
-        MouseLine m;
-        std::string rest;
-        if (!(fields >> m.gameTick >> m.x >> m.y >> m.buttons) || (fields >> rest) || m.gameTick < 0) {
-            *error = "mouse script " + file + ", line " + std::to_string(number) + ": expected TICK X Y BUTTONS";
-            *exitCode = kExitBadInput;
-            return false;
-        }
-        vm.mouse.push_back(m);
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;) fields.push_back(word);
+        if (fields.size() != 4)
+            return refuse(number, "expected TICK X Y BUTTONS, found " + std::to_string(fields.size()) + " fields");
+        int64_t v[4];
+        for (int i = 0; i < 4; ++i)
+            if (!ParseField(fields[i], kFields[i].lo, kFields[i].hi, &v[i]))
+                return refuse(number, std::string(kFields[i].name) + " must be " + kFields[i].range + ", not '" +
+                                          fields[i] + "'");
+        if (!vm.mouse.empty() && v[0] < vm.mouse.back().gameTick)
+            return refuse(number, "TICK " + fields[0] + " comes before the line before's " +
+                                      std::to_string(vm.mouse.back().gameTick));
+        vm.mouse.push_back(MouseLine{v[0], static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])});
     }
-    std::stable_sort(vm.mouse.begin(), vm.mouse.end(),
-                     [](const MouseLine& a, const MouseLine& b) { return a.gameTick < b.gameTick; });
+    if (in.bad()) {
+        *error = "cannot read the mouse script " + file + ": " + std::strerror(errno);
+        *exitCode = kExitNoInput;
+        return false;
+    }
     return true;
 }
 
@@ -114,11 +184,18 @@ bool HeadlessInit(std::string* error, int* exitCode) {
     if (!o.shotAt.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.shotDir, ec);
-        if (ec) {
-            *error = "cannot make the shot folder " + o.shotDir + ": " + ec.message();
+        std::string reason;
+        if (ec || !FolderTakesFiles(o.shotDir, &reason)) {
+            *error = "cannot write shots into " + o.shotDir + ": " + (ec ? ec.message() : reason);
             *exitCode = kExitCantCreate;
             return false;
         }
+    }
+    std::string reason;
+    if (!o.contactSheet.empty() && !CanCreate(o.contactSheet, &reason)) {
+        *error = "cannot create the contact sheet " + o.contactSheet + ": " + reason;
+        *exitCode = kExitCantCreate;
+        return false;
     }
     ContactSheetReset();
     return true;
@@ -135,6 +212,10 @@ void HeadlessWaitRetrace() { EndDisplayTick(); }
 
 void HeadlessIdle(WaitClock clock) {
     if (clock == WaitClock::Display) {
+        // Waiting with nothing but a key to look for: keys never leave the
+        // buffer, so with none waiting now and none to come, none ever will.
+        if (vm.keyPolled && !HeadlessKeyWaiting() && machine.options.keyAt.empty())
+            StopHopelessRun("the program waits for a key and no --key-at is left to give one");
         EndDisplayTick();
         return;
     }
@@ -147,6 +228,7 @@ bool HeadlessKeyWaiting() {
         const std::vector<int64_t>& keys = machine.options.keyAt;  // sorted at the start
         vm.keyWaiting = !keys.empty() && keys.front() <= vm.tick;
     }
+    if (!vm.keyWaiting) vm.keyPolled = true;
     return vm.keyWaiting;
 }
 
@@ -177,7 +259,7 @@ void HeadlessAtExit() {
     // The display as the program leaves it ends the sheet.
     if (vm.lastSheetTick != vm.tick) ContactSheetAdd(vm.tick);
     std::string error;
-    if (!ContactSheetWrite(file, &error)) std::fprintf(stderr, "t_nebula: cannot write the contact sheet: %s\n", error.c_str());
+    if (!ContactSheetWrite(file, &error)) PlatformOutputFailed("cannot write the contact sheet " + error);
 }
 
 }  // namespace nebula::plat

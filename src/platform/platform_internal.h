@@ -87,6 +87,11 @@ void RenderDisplay(int64_t tick, std::vector<uint8_t>* rgb, int* width, int* hei
 // Saves the display as a shot: indexed in the graphics mode, RGB in text mode.
 bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error);
 
+// Whether `file` can be written, found at the start so that a run does not
+// play to its end for an output that is then lost. An existing file is left
+// as it is, one that did not exist is not left behind. False with the reason.
+bool CanCreate(const std::string& file, std::string* reason);
+
 // ---- headless back-end (platform_headless.cpp) ---------------------------
 
 // On failure `exitCode` says which kind (exit_codes.h).

@@ -15,14 +15,19 @@ namespace nebula::plat {
 
 namespace {
 
+// libpng's own handlers print to standard error; the caller reports instead.
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
 bool WritePng(const std::string& file, int width, int height, int colourType, int bytesPerPixel,
               const uint8_t* data, const uint8_t palette8[256][3], std::string* error) {
+    errno = 0;
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) {
         *error = file + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
@@ -33,7 +38,7 @@ bool WritePng(const std::string& file, int width, int height, int colourType, in
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        *error = file + ": cannot write the PNG";
+        *error = file + ": " + (errno ? std::strerror(errno) : "cannot write the PNG");
         return false;
     }
     png_init_io(png, f);

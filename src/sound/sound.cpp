@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "sound/audio_queue.h"
 #include "sound/score.h"
@@ -385,7 +386,7 @@ void Init() {
             }
             std::fflush(stdout);
             std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
-            PlatformExit(73);
+            PlatformExit(kExitCantCreate);
         }
     }
 

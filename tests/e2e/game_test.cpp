@@ -101,7 +101,7 @@ std::vector<long long> ModeTicks(const fs::path& trace, const char* mode) {
 }
 
 TEST(Game, WithoutAMouseTheGameSaysSoAndNeverLeavesTextMode) {
-    for (const char* options : {"--headless", "--headless --no-mouse --mouse-script mouse.txt"}) {
+    for (const char* options : {"--headless --no-mouse", "--headless --no-mouse --mouse-script mouse.txt"}) {
         Scratch s("nomouse");
         WriteScript(s.dir / "mouse.txt", {ScriptLine(0, 160, 100, 0)});
         Result r = RunDemo(s.dir, std::string(options) + " --trace trace.jsonl playgame");

@@ -168,8 +168,9 @@ TEST(HeadlessMouse, FollowsTheScriptInGameTicksWithinTheRanges) {
     std::ofstream(script) << "# tick x y buttons\n"
                              "2 10 20 1\n"
                              "\n"
-                             "5 319 199 3\n"
-                             "4 100 50 2\n";  // out of order: sorted by tick
+                             "4 0 0 0\n"
+                             "4 100 50 2\n"  // of two lines for one tick the later counts
+                             "5 319 199 3\n";
     PlatformOptions options;
     options.mouseScript = script.string();
     StartHeadless(options);
@@ -200,12 +201,51 @@ TEST(HeadlessMouse, FollowsTheScriptInGameTicksWithinTheRanges) {
     StartHeadless({});
     EXPECT_FALSE(PlatformMousePresent()) << "without a script there is no mouse";
 
-    std::ofstream(script) << "1 2 3\n";
-    options.noMouse = false;
-    options.headless = true;
-    std::string error;
-    EXPECT_FALSE(PlatformInit(options, &error));
-    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+TEST(HeadlessMouse, ABadScriptLineIsRefusedNamingTheFileAndLine) {
+    const fs::path script = WorkDir() / "bad-mouse.txt";
+    const std::string name = "mouse script " + script.string() + ", line 2: ";
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"1 2 3", "expected TICK X Y BUTTONS, found 3 fields"},
+        {"1 2 3 0 9", "expected TICK X Y BUTTONS, found 5 fields"},
+        {"0 2000000000 100 1", "X must be a column from 0 to 319, not '2000000000'"},
+        {"0 320 100 1", "X must be a column from 0 to 319, not '320'"},
+        {"0 -1 100 1", "X must be a column from 0 to 319, not '-1'"},
+        {"0 10 200 1", "Y must be a row from 0 to 199, not '200'"},
+        {"0 10 20 4", "BUTTONS must be 0 to 3 (bit 0 left, bit 1 right), not '4'"},
+        {"-3 10 20 0", "TICK must be a game tick, 0 or more, not '-3'"},
+        {"99999999999999999999 10 20 0", "TICK must be a game tick, 0 or more, not '99999999999999999999'"},
+        {"1.5 10 20 0", "TICK must be a game tick, 0 or more, not '1.5'"},
+        {"4 1O 20 0", "X must be a column from 0 to 319, not '1O'"},
+        {"2 10 20 0", "TICK 2 comes before the line before's 5"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(script) << "5 0 0 0\n" << c.line << "\n";
+        PlatformOptions options;
+        options.headless = true;
+        options.mouseScript = script.string();
+        std::string error;
+        int code = 0;
+        EXPECT_FALSE(PlatformInit(options, &error, &code)) << c.line;
+        EXPECT_EQ(error, name + c.why);
+        EXPECT_EQ(code, 65) << c.line;
+    }
+
+    // A script that cannot be read, a folder among them, is not an empty one.
+    for (const fs::path& unreadable : {WorkDir(), WorkDir() / "no-such-script.txt"}) {
+        PlatformOptions options;
+        options.headless = true;
+        options.mouseScript = unreadable.string();
+        std::string error;
+        int code = 0;
+        EXPECT_FALSE(PlatformInit(options, &error, &code)) << unreadable;
+        EXPECT_EQ(error.rfind("cannot read the mouse script " + unreadable.string() + ": ", 0), 0u) << error;
+        EXPECT_EQ(code, 66) << unreadable;
+    }
 }
 
 void CleanUpFirst() { std::fputs("first-registered ", stderr); }
@@ -276,3 +316,37 @@ TEST(HeadlessExit, ContactSheetHoldsAFrameEveryThreeSecondsAndTheLast) {
 }
 
 }  // namespace
+
+// Runs that could never end stop with exit code 75 and say why.
+TEST(HeadlessStop, ARunThatCanNeverEndStopsWith75) {
+    EXPECT_EXIT(
+        {
+            PlatformOptions options;
+            options.maxTicks = 10;
+            StartHeadless(options);
+            for (;;) PlatformFrameShown();
+        },
+        ::testing::ExitedWithCode(75),
+        "t_nebula: stopped at display tick 10: the run has gone on for --max-ticks 10 display ticks without ending");
+    EXPECT_EXIT(
+        {
+            StartHeadless({});
+            for (int i = 0; i < 3; ++i) PlatformFrameShown();
+            while (!PlatformKeyWaiting()) PlatformIdle(WaitClock::Display);
+        },
+        ::testing::ExitedWithCode(75),
+        "t_nebula: stopped at display tick 3: the program waits for a key and no --key-at is left to give one");
+
+    // A key still to come is waited for; polling for one between frames is
+    // no wait at all.
+    PlatformOptions options;
+    options.keyAt = {30};
+    StartHeadless(options);
+    while (!PlatformKeyWaiting()) PlatformIdle(WaitClock::Display);
+    EXPECT_EQ(PlatformDisplayTick(), 30);
+    StartHeadless({});
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_FALSE(PlatformKeyWaiting());
+        PlatformFrameShown();
+    }
+}

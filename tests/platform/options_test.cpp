@@ -30,7 +30,7 @@ TEST(Options, WordsAndValues) {
         {{}, {}},
         {{"lights"}, {"lights"}},
         {{"--headless", "lights"}, {"lights"}},
-        {{"--headless", "--trace", "t.jsonl", "showzeb", "--uncapped", "lights"}, {"showzeb", "lights"}},
+        {{"--trace", "t.jsonl", "showzeb", "--uncapped", "lights"}, {"showzeb", "lights"}},
         {{"--trace", "lights", "playgame"}, {"playgame"}},  // an option's value is not a word
         {{"-x", "--no-mouse"}, {"-x"}},                    // one dash: a word like any other
     };
@@ -40,11 +40,11 @@ TEST(Options, WordsAndValues) {
         EXPECT_EQ(cl.words, c.words);
     }
 
-    CommandLine cl = Parse({"--key-at", "300", "playgame", "--headless", "--key-at=20", "--shot-at", "9,3,3",
+    CommandLine cl = Parse({"--key-at", "300", "lights", "--headless", "--max-ticks=9000", "--key-at=20", "--shot-at", "9,3,3",
                             "--shot-at=1", "--shot-dir", "out", "--wav", "m.wav", "--mouse-script", "m.txt",
                             "--no-mouse", "--uncapped"});
     ASSERT_EQ(cl.error, "");
-    EXPECT_EQ(cl.words, Words{"playgame"});
+    EXPECT_EQ(cl.words, Words{"lights"});
     const PlatformOptions& o = cl.options;
     EXPECT_TRUE(o.headless && o.noMouse && o.uncapped);
     EXPECT_EQ(o.keyAt, (Ticks{20, 300}));
@@ -52,6 +52,8 @@ TEST(Options, WordsAndValues) {
     EXPECT_EQ(o.shotDir, "out");
     EXPECT_EQ(o.wavFile, "m.wav");
     EXPECT_EQ(o.mouseScript, "m.txt");
+    EXPECT_EQ(o.maxTicks, 9000);
+    EXPECT_EQ(Parse({}).options.maxTicks, 252000) << "an hour at 70 ticks a second";
     EXPECT_FALSE(cl.help);
     EXPECT_TRUE(o.realLights);
     EXPECT_TRUE(o.lightsDevices.empty());
@@ -88,6 +90,13 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--lights", "off"}, "--lights needs auto or none, not 'off'"},
         {{"--lights-device"}, "--lights-device needs a value"},
         {{"--lights", "none", "--lights-device", "x"}, "--lights none and --lights-device cannot be combined"},
+        {{"--max-ticks", "5"}, "--max-ticks works only with --headless"},
+        {{"--headless", "--max-ticks", "1e6"}, "--max-ticks needs a display tick number, not '1e6'"},
+        // Runs that could never end, and an output that could never be written.
+        {{"--headless", "showzeb"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
+        {{"showzeb", "--contact-sheet", "s.png"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
+        {{"--headless", "playgame"}, "playgame --headless needs --mouse-script or --key-at to end the game"},
+        {{"playgame", "--wav", "g.wav"}, "--wav records the music, and the game plays none"},
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);
@@ -131,6 +140,8 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
                              "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
                              "--help", "-h", "--version"})
+                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--max-ticks", "--help", "-h",
+                             "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     // Every exit code the program can give.
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
