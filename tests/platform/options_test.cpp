@@ -139,9 +139,7 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
                              "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
-                             "--help", "-h", "--version"})
-                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--max-ticks", "--help", "-h",
-                             "--version"})
+                             "--max-ticks", "--help", "-h", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     // Every exit code the program can give.
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
