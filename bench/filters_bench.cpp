@@ -15,6 +15,7 @@
 #include <random>
 
 #include "gfx/blend.h"
+#include "gfx/cpu.h"
 #include "gfx/filters.h"
 #include "gfx/page.h"
 
@@ -47,10 +48,16 @@ struct CopyBuffers {
     ~CopyBuffers() { std::free(block); }
 };
 
-// Seconds for one normal 64000-byte memcpy: the best of several timed batches.
+// Seconds for one normal 64000-byte memcpy: the best of several timed
+// batches, after a tenth of a second of copies to wake the processor up.
 double CopySeconds() {
     static const double seconds = [] {
         CopyBuffers c;
+        for (const auto warm = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - warm < std::chrono::milliseconds(100);) {
+            std::memcpy(c.to, c.from, kPictureBytes);
+            benchmark::ClobberMemory();
+        }
         double best = 1e9;
         for (int round = 0; round < 20; ++round) {
             const auto start = std::chrono::steady_clock::now();
@@ -66,10 +73,16 @@ double CopySeconds() {
     return seconds;
 }
 
+// The filter benchmarks take the vector level as their argument (0 plain,
+// 1 sse2, 2 sse4.1, 3 avx2; a filter without a version of its own at a
+// level runs the one below it) and name it in the label.
 template <class F>
 void RunFilter(benchmark::State& state, F filter) {
     Pages& p = TestPages();
     const double copy = CopySeconds();
+    const Simd level = static_cast<Simd>(state.range(0));
+    SetSimdLevel(level);
+    state.SetLabel(SimdName(level));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         filter(p);
@@ -78,6 +91,12 @@ void RunFilter(benchmark::State& state, F filter) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (state.iterations() > 0)
         state.counters["x_copy"] = took.count() / static_cast<double>(state.iterations()) / copy;
+    SetSimdLevel(SimdSupported());
+}
+
+// Every level this processor supports.
+void Levels(benchmark::internal::Benchmark* b) {
+    for (int level = 0; level <= static_cast<int>(SimdSupported()); ++level) b->Arg(level);
 }
 
 void BM_NormalCopy(benchmark::State& state) {
@@ -115,12 +134,12 @@ void BM_MirrorQuarter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NormalCopy);
-BENCHMARK(BM_CopyPage);
-BENCHMARK(BM_ZoomPage);
-BENCHMARK(BM_BlurPage);
-BENCHMARK(BM_EmbossPage);
-BENCHMARK(BM_RotozoomTile);
-BENCHMARK(BM_BlendPages);
-BENCHMARK(BM_CopyNonZero);
-BENCHMARK(BM_MirrorQuarter);
+BENCHMARK(BM_NormalCopy)->Arg(0);
+BENCHMARK(BM_CopyPage)->Arg(0);
+BENCHMARK(BM_ZoomPage)->Apply(Levels);
+BENCHMARK(BM_BlurPage)->Apply(Levels);
+BENCHMARK(BM_EmbossPage)->Apply(Levels);
+BENCHMARK(BM_RotozoomTile)->Apply(Levels);
+BENCHMARK(BM_BlendPages)->Apply(Levels);
+BENCHMARK(BM_CopyNonZero)->Apply(Levels);
+BENCHMARK(BM_MirrorQuarter)->Apply(Levels);

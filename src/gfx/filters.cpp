@@ -7,12 +7,18 @@
 // several times per frame, so each keeps to integer adds, shifts and table
 // look-ups, with the wrapping handled outside the common unwrapped stretch.
 // Reals appear only in the per-call set-up of the emboss and the rotozoom.
+//
+// The loops here are the plain versions and the reference: on x86-64 each
+// filter hands its common case to a vector version (filters_simd.cpp) that
+// gives the same bytes, by the level in use (gfx/cpu.h).
 #include "gfx/filters.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "gfx/blend.h"
+#include "gfx/cpu.h"
+#include "gfx/filters_simd.h"
 
 namespace nebula {
 
@@ -39,6 +45,9 @@ void ZoomPage(Page source, Page destination, uint16_t zoom, uint8_t centreX, uin
     for (int g = 0; g < 80; ++g, sx = static_cast<uint16_t>(sx + 4 * zoom)) column[g] = static_cast<uint16_t>(sx >> 7);
 
     uint16_t sy = static_cast<uint16_t>(startY * 128);
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse41) return simd::ZoomRowsSse41(source, destination, column, sy, zoom);
+#endif
     uint8_t* out = destination;
     for (int r = 0; r < kScreenHeight; ++r, sy = static_cast<uint16_t>(sy + zoom), out += kScreenWidth) {
         const uint16_t row = static_cast<uint16_t>((sy >> 7) * 320);
@@ -72,6 +81,14 @@ void BlurPage(Page page) {
     // goes through the stretch.
     uint16_t sum[320];
     uint32_t p = 320;
+#ifdef NEBULA_X86_SIMD
+    const Simd level = SimdLevel();
+    if (level >= Simd::Avx2) {
+        for (; p + 320 <= 65536 - 320; p += 320) left = simd::BlurStretchAvx2(page, p, left);
+    } else if (level >= Simd::Sse2) {
+        for (; p + 320 <= 65536 - 320; p += 320) left = simd::BlurStretchSse2(page, p, left);
+    }
+#endif
     for (; p + 320 <= 65536 - 320; p += 320) {
         const uint8_t* up = page + p - 320;
         const uint8_t* right = page + p + 1;
@@ -104,6 +121,22 @@ void EmbossPage(Page destination, Page source, long double distance, long double
     const uint32_t split = 65536u - d;  // the first p whose partner wraps
     const uint32_t end = split <= kLast ? split : kLast + 1;
     if (destination != source) {
+#ifdef NEBULA_X86_SIMD
+        const Simd level = SimdLevel();
+        if (level >= Simd::Sse2) {
+            auto run = level >= Simd::Avx2 ? simd::EmbossRunAvx2 : simd::EmbossRunSse2;
+            // Before and after the first offset whose partner wraps.
+            const uint32_t wraps = end > p ? end : p;
+            run(destination + p, source + p, source + p + d, wraps - p);
+            if (wraps <= kLast) run(destination + wraps, source + wraps, source + wraps + d - 65536, kLast + 1 - wraps);
+            // The 11 columns at each side become 0, row by row.
+            for (uint8_t* row = destination; row < destination + kPictureBytes; row += kScreenWidth) {
+                std::memset(row, 0, 11);
+                std::memset(row + 309, 0, 11);
+            }
+            return;
+        }
+#endif
         // Separate pages: nothing written is read again.
         uint8_t* __restrict out = destination;
         const uint8_t* __restrict in = source;
@@ -127,6 +160,10 @@ void RotozoomTile(Page source, Page destination, uint16_t angle, long double sca
 
     // The 128 x 128 tile whose top-left pixel is (2, 2) of the source.
     const uint8_t* tile = source + 642;
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Avx2) return simd::RotozoomRowsAvx2(tile, destination, du, dv, centreX, centreY);
+    if (SimdLevel() >= Simd::Sse2) return simd::RotozoomRowsSse2(tile, destination, du, dv, centreX, centreY);
+#endif
     // U and V of the pixel left of each row's first: (-cx, y - cy).
     const uint16_t x0 = static_cast<uint16_t>(-centreX);
     uint16_t y0 = static_cast<uint16_t>(-centreY);
@@ -150,6 +187,11 @@ void RotozoomTile(Page source, Page destination, uint16_t angle, long double sca
 void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
     const uint8_t* table = BlendTable;
     if (end <= 0xFFFF) {
+#ifdef NEBULA_X86_SIMD
+        if (end <= start) return;
+        if (SimdLevel() >= Simd::Avx2) return simd::BlendRunAvx2(a + start + 1, b + start + 1, table, end - start);
+        if (SimdLevel() >= Simd::Sse2) return simd::BlendRunSse2(a + start + 1, b + start + 1, table, end - start);
+#endif
         for (uint32_t p = start + 1u; p <= end; ++p) b[p] = table[(a[p] << 8) | b[p]];
         return;
     }
@@ -161,6 +203,13 @@ void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
 
 void CopyNonZero(Page source, Page destination, uint16_t start, uint32_t end) {
     if (end <= 0xFFFF) {
+#ifdef NEBULA_X86_SIMD
+        if (end <= start) return;
+        if (SimdLevel() >= Simd::Avx2)
+            return simd::CopyNonZeroRunAvx2(source + start + 1, destination + start + 1, end - start);
+        if (SimdLevel() >= Simd::Sse2)
+            return simd::CopyNonZeroRunSse2(source + start + 1, destination + start + 1, end - start);
+#endif
         for (uint32_t p = start + 1u; p <= end; ++p) {
             const uint8_t v = source[p];
             destination[p] = v ? v : destination[p];
@@ -176,6 +225,10 @@ void CopyNonZero(Page source, Page destination, uint16_t start, uint32_t end) {
 void MirrorQuarter(Page page) {
     // The left half of the top half onto its right half, then the top half
     // turned by 180 degrees onto the bottom half.
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Avx2) return simd::MirrorQuarterAvx2(page);
+    if (SimdLevel() >= Simd::Sse41) return simd::MirrorQuarterSse41(page);
+#endif
     for (int y = 0; y < 100; ++y) {
         uint8_t* row = page + y * 320;
         for (int x = 0; x < 160; ++x) row[319 - x] = row[x];

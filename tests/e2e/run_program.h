@@ -53,9 +53,10 @@ inline std::string ReadAll(const fs::path& p) {
 }
 
 // Runs t_nebula with `args` in `dir`; standard output and error are captured.
-inline Result RunDemo(const fs::path& dir, const std::string& args) {
+// `env` ("NAME=value ...") is set for the program alone.
+inline Result RunDemo(const fs::path& dir, const std::string& args, const std::string& env = "") {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" + std::string(NEBULA_BINARY_DIR) +
+    std::string cmd = "cd '" + dir.string() + "' && " + env + " SDL_AUDIODRIVER=dummy '" + std::string(NEBULA_BINARY_DIR) +
                       "/t_nebula' " + args + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
     int status = std::system(cmd.c_str());
     Result r;
