@@ -15,13 +15,13 @@
 #include "platform/keyboard_lights.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 
 #include "platform/platform_internal.h"

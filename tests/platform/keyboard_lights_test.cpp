@@ -470,12 +470,23 @@ TEST(EvdevLights, AFifoWhoseReaderLeavesIsDroppedAndTheProgramGoesOn) {
     PlatformShutdown();
 }
 
+volatile bool bottomless = true;
+
+// Recurses until the stack runs out.
+int Deeper(volatile char* caller) {
+    volatile char frame[4096];
+    frame[0] = caller ? static_cast<char>(caller[0] + 1) : 0;
+    if (!bottomless) return frame[0];
+    return Deeper(frame) + frame[1];
+}
+
 TEST(EvdevLights, AFatalSignalGivesTheLightsBackAndStillEndsTheProgram) {
     const struct {
         int signal;
         void (*crash)();
     } cases[] = {
         {SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+        {SIGSEGV, [] { Deeper(nullptr); }},  // a stack overflow: the handler has a stack of its own
         {SIGABRT, [] { std::abort(); }},
         {SIGFPE, [] { std::raise(SIGFPE); }},
         {SIGBUS, [] { std::raise(SIGBUS); }},
