@@ -57,6 +57,8 @@ static void LoadObject(O3dObject& object, const ObjectFile& file) {
 
 void StartUp(const std::vector<std::string>& words) {
     const std::string mode = words.empty() ? std::string() : words[0];
+    // Closing the window ends a mode as the mode itself would end.
+    if (mode == "playgame" || mode == "showzeb") PlatformSetCloseExitCode(1);
 
     PlatformConsoleWrite("Checking sound setup.\n");
     if (!SoundSetupPresent()) {

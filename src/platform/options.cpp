@@ -80,7 +80,23 @@ bool ParseSeekTime(const std::string& text, int64_t* tick, int32_t* row, std::st
     return true;
 }
 
-enum class Kind { Flag, Text, Tick, TickList, Scene, Time };
+// A whole number from lo to hi.
+bool ParseNumber(const std::string& text, int lo, int hi, int* n) {
+    int64_t v;
+    if (!ParseTick(text, &v) || v < lo || v > hi) return false;
+    *n = static_cast<int>(v);
+    return true;
+}
+
+// "T,D": a tick and a number of ticks.
+bool ParsePause(const std::string& text, int64_t* at, int64_t* ticks) {
+    std::vector<int64_t> v;
+    if (!ParseTickList(text, &v) || v.size() != 2) return false;
+    *at = v[0], *ticks = v[1];
+    return true;
+}
+
+enum class Kind { Flag, Text, Tick, TickList, Scene, Time, OnOff, Scale, Volume, Pause };
 
 struct KnownOption {
     const char* name;
@@ -94,8 +110,12 @@ constexpr KnownOption kOptions[] = {
     {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
     {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
     {"--from", Kind::Time},          {"--lights", Kind::Text},        {"--lights-device", Kind::Text},
-    {"--max-ticks", Kind::Tick},
+    {"--max-ticks", Kind::Tick},     {"--vsync", Kind::OnOff},
+    {"--fullscreen", Kind::Flag},    {"--scale", Kind::Scale},        {"--volume", Kind::Volume},
+    {"--pause-at", Kind::Pause},
 };
+
+constexpr int kMaxScale = 16;
 
 void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     PlatformOptions& o = cl.options;
@@ -130,6 +150,11 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     } else if (name == "--lights") o.realLights = value != "none";
     else if (name == "--lights-device") o.lightsDevices.push_back(value);
     else if (name == "--max-ticks") ParseTick(value, &o.maxTicks);
+    else if (name == "--vsync") o.vsync = value == "on";
+    else if (name == "--fullscreen") o.fullscreen = true;
+    else if (name == "--scale") ParseNumber(value, 1, kMaxScale, &o.scale);
+    else if (name == "--volume") ParseNumber(value, 0, 100, &o.volume);
+    else if (name == "--pause-at") ParsePause(value, &o.pauseAt, &o.pauseTicks);
 }
 
 // The value's check: empty when it is good.
@@ -161,6 +186,22 @@ std::string CheckValue(const KnownOption& option, const std::string& value) {
             int32_t row;
             std::string why;
             return ParseSeekTime(value, &tick, &row, &why) ? "" : name + " '" + value + "': " + why;
+        }
+        case Kind::OnOff:
+            return value == "on" || value == "off" ? "" : name + " needs on or off, not '" + value + "'";
+        case Kind::Scale: {
+            int n;
+            return ParseNumber(value, 1, kMaxScale, &n)
+                       ? ""
+                       : name + " needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" + value + "'";
+        }
+        case Kind::Volume: {
+            int n;
+            return ParseNumber(value, 0, 100, &n) ? "" : name + " needs a whole number from 0 to 100, not '" + value + "'";
+        }
+        case Kind::Pause: {
+            int64_t at, ticks;
+            return ParsePause(value, &at, &ticks) ? "" : name + " needs T,D: a display tick and a number of ticks, not '" + value + "'";
         }
     }
     return "";
@@ -255,6 +296,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                    : !o.shotAt.empty() ? "--shot-at"
                                    : !o.mouseScript.empty() ? "--mouse-script"
                                    : maxTicksGiven ? "--max-ticks"
+                                   : o.pauseAt >= 0 ? "--pause-at"
                                                             : nullptr;
         if (headlessOnly) cl.error = std::string(headlessOnly) + " works only with --headless";
     }
@@ -318,11 +360,23 @@ const char* UsageText() {
            "                         the input_event records\n"
            "  --max-ticks T          headless: stop with exit code 75 once the run reaches\n"
            "                         display tick T (default 252000, one hour)\n"
+           "  --pause-at T,D         headless: pause as display tick T ends, for D ticks\n"
+           "  --vsync on|off         window: show frames in step with the display's\n"
+           "                         refresh (default on; off: on the demo's own 70 Hz)\n"
+           "  --fullscreen           window: start fullscreen\n"
+           "  --scale N              window: open at N x 320 by N x 240 (default 3, less\n"
+           "                         on a small screen)\n"
+           "  --volume N             loudness of the sound output, 0 to 100 (default 100);\n"
+           "                         the WAV of --wav and the volume bars are not changed\n"
            "  --version              the version\n"
            "  -h, --help             this text\n"
            "\n"
-           "In the window, Alt+Enter or F11 toggles fullscreen; any other key ends the\n"
-           "music video.\n"
+           "Keys in the window: Alt+Enter or F11 toggles fullscreen; F12 saves the\n"
+           "picture shown as PNG into the --shot-dir folder (the 320x200 picture and a\n"
+           "1600x1200 copy, or the text screen); Pause freezes picture and music until\n"
+           "the next key. None of these is a key to the demo: any other key ends the\n"
+           "music video (or the hidden picture, or the game). The last text screen stays\n"
+           "until a key, a click or closing the window.\n"
            "\n"
            "The light show changes only the three lights, never the lock states, and\n"
            "gives the keyboard its own lights back however the program ends. The real\n"

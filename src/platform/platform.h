@@ -42,6 +42,12 @@ struct PlatformOptions {
     bool realLights = true;               // false: the light show leaves the real keyboard alone (--lights none)
     std::vector<std::string> lightsDevices;  // event devices to drive instead of looking (--lights-device)
     int64_t maxTicks = 252000;            // headless: stop (exit 75) past this display tick; an hour
+    bool vsync = true;                    // window: present in step with the display's refresh
+    bool fullscreen = false;              // window: start fullscreen
+    int scale = 0;                        // window: open at scale x (320x240); 0 = 3, or less on a small screen
+    int volume = 100;                     // 0..100: the loudness of the sound output (not of the WAV)
+    int64_t pauseAt = -1;                 // headless: pause when this display tick ends ...
+    int64_t pauseTicks = 0;               // ... for this many ticks
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and
@@ -180,6 +186,17 @@ int64_t PlatformLastShownTick();
 void PlatformSetAudioPump(void (*pump)());
 // The routine installed (null for none), so that a benchmark can time it.
 void (*PlatformAudioPump())();
+
+// Pause: the machine stands still, as a DOS machine on its Pause key. The
+// display tick, the game clock and the frame hook stop; the sound system
+// stops its output through the routine it installs here (true: pause,
+// false: go on), so that the song position stands still too.
+void PlatformSetPauseHook(void (*hook)(bool paused));
+
+// The exit code a close of the window ends the run with: the running
+// mode's own (0, the default, for the music video; 1 for the game and the
+// hidden picture).
+void PlatformSetCloseExitCode(int code);
 
 // The game clock (18.2 Hz). Start/stop correspond to hooking and unhooking
 // the BIOS timer-tick interrupt; `hook` is called at every game tick.

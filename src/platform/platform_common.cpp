@@ -201,6 +201,8 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
     machine.frameHook.store(nullptr);
     machine.audioPump.store(nullptr);
     machine.gameHook.store(nullptr);
+    machine.pauseHook.store(nullptr);
+    machine.closeExitCode = 0;
     machine.lights.store(0);
     machine.lightsShown.store(false);
     machine.mouseXMin = 0, machine.mouseXMax = 639, machine.mouseYMin = 0, machine.mouseYMax = 199;
@@ -259,6 +261,11 @@ void PlatformAtExit(void (*fn)()) {
 }
 
 void PlatformExit(int code) {
+    // A run that ends as it should, in text mode, leaves its last screen
+    // in the window until the user is done with it.
+    if (!exiting && machine.initialised && !machine.options.headless && (code == 0 || code == 1) &&
+        pendingSignal == 0 && !outputFailed.load())
+        WindowHoldLastScreen();
     exiting = true;
     // The clocks stop first, like interrupts being unhooked, so that no
     // hook runs while the clean-ups take things apart.
@@ -277,7 +284,10 @@ void PlatformExit(int code) {
     }
     LightSinkRelease();
     if (machine.initialised) {
-        if (machine.options.headless) HeadlessAtExit();
+        if (machine.options.headless)
+            HeadlessAtExit();
+        else
+            WindowAtExit();
         // A failed output is not a run that ended well.
         if (outputFailed.load() && (code == 0 || code == 1)) code = kExitIoError;
         std::string event = "\"event\":\"exit\",\"code\":" + std::to_string(code);
@@ -423,6 +433,28 @@ int64_t PlatformDisplayTick() { return OnVirtualClock() ? HeadlessDisplayTick() 
 int64_t PlatformLastShownTick() { return OnVirtualClock() ? HeadlessLastShownTick() : WindowLastShownTick(); }
 
 void PlatformSetAudioPump(void (*pump)()) { machine.audioPump.store(pump); }
+
+void PlatformSetPauseHook(void (*hook)(bool)) { machine.pauseHook.store(hook); }
+
+void PlatformSetCloseExitCode(int code) { machine.closeExitCode = code; }
+
+namespace plat {
+
+int CloseExitCode() { return machine.closeExitCode; }
+
+void PauseBegin() {
+    PlatformTrace("\"event\":\"pause\"");
+    if (!machine.options.headless) ClocksPause(true);
+    if (void (*hook)(bool) = machine.pauseHook.load()) hook(true);
+}
+
+void PauseEnd(int64_t pausedTicks) {
+    if (void (*hook)(bool) = machine.pauseHook.load()) hook(false);
+    if (!machine.options.headless) ClocksPause(false);
+    PlatformTrace("\"event\":\"resume\",\"paused_ticks\":" + std::to_string(pausedTicks));
+}
+
+}  // namespace plat
 void (*PlatformAudioPump())() { return machine.audioPump.load(); }
 
 void PlatformStartGameClock(void (*hook)()) {

@@ -6,7 +6,7 @@
 // on to the next tick of the clock it waits for. Ending display tick k:
 //
 //   1. save the shot of tick k, if one is asked for (and the contact-sheet
-//      frame every 210 ticks);
+//      frame every 210 ticks); pause here if --pause-at asks for it;
 //   2. the platform tick becomes k + 1;
 //   3. the frame hook runs (FrameHook: TickCount += 1);
 //   4. the audio pump mixes one seventieth of a second of music;
@@ -96,6 +96,13 @@ void EndDisplayTick() {
     if (k >= machine.options.maxTicks)
         StopHopelessRun("the run has gone on for --max-ticks " + std::to_string(machine.options.maxTicks) +
                         " display ticks without ending");
+    // A pause of --pause-at: the machine stands still between this tick
+    // and the next, so the virtual clock only says it did.
+    if (k == machine.options.pauseAt) {
+        PauseBegin();
+        PauseEnd(machine.options.pauseTicks);
+    }
+
     vm.tick = k + 1;
     vm.keyPolled = false;
     if (void (*hook)() = machine.frameHook.load()) hook();

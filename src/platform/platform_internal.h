@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacing.h"
 #include "platform/platform.h"
 
 namespace nebula::plat {
@@ -73,6 +74,8 @@ struct Machine {
     std::atomic<void (*)()> frameHook{nullptr};
     std::atomic<void (*)()> audioPump{nullptr};
     std::atomic<void (*)()> gameHook{nullptr};
+    std::atomic<void (*)(bool)> pauseHook{nullptr};
+    int closeExitCode = 0;
     std::atomic<uint8_t> lights{0};       // the keyboard-flag byte last written
     std::atomic<bool> lightsShown{false};  // a lights write has come since the start
     std::atomic<uint32_t> lightsVersion{0};
@@ -91,6 +94,11 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error);
 // play to its end for an output that is then lost. An existing file is left
 // as it is, one that did not exist is not left behind. False with the reason.
 bool CanCreate(const std::string& file, std::string* reason);
+// Pause and resume for both back-ends: traced, with the sound system told
+// and (in the window) the clocks held.
+void PauseBegin();
+void PauseEnd(int64_t pausedTicks);
+int CloseExitCode();
 
 // ---- headless back-end (platform_headless.cpp) ---------------------------
 
@@ -130,6 +138,14 @@ int64_t WindowLastShownTick();
 void WindowMouseReset();
 void WindowMouseRead(int* x, int* y, int* buttons);
 void WindowMouseCapture(bool on);
+// At a normal end in text mode the last screen stays until a key, a click
+// or a close; true if the window had one to hold.
+void WindowHoldLastScreen();
+void WindowAtExit();  // the pacing figures into the trace
+
+// Whether the X server of an SDL window may reach a GPU (x11_probe.cpp);
+// true where it cannot be told (not X11).
+bool DisplayMayHaveGpu(struct SDL_Window* window);
 
 // The real-time clocks of the window back-end: each runs on its own thread
 // and calls its routine once per tick.
@@ -138,6 +154,11 @@ void DisplayClockStop();
 int64_t DisplayClockTick();
 // Waits up to `maxMs` for the display tick to pass `tick`; true if it has.
 bool DisplayClockWaitPast(int64_t tick, int maxMs);
+// The display tick now and when the next is due, in ClockSeconds.
+TickClock DisplayClockNow();
+double ClockSeconds();  // the steady clock the clocks run on, in seconds
+// Holds both clocks (a paused clock fires nothing) or lets them go on.
+void ClocksPause(bool paused);
 void GameClockStart();
 void GameClockStop();
 

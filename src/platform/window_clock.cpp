@@ -5,7 +5,10 @@
 // and the BIOS timer tick (18.2 Hz, which the game hooks). Here each is a
 // thread that sleeps until its next deadline and then calls its routine.
 // A clock that falls more than one tick behind (the machine stalled) does
-// not fire a burst of ticks to catch up: it goes on from the present.
+// not fire a burst of ticks to catch up: it goes on from the present. A
+// paused clock keeps what was left of its tick and, on resuming, fires
+// that much later: nothing is lost or added across a pause.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -27,6 +30,7 @@ constexpr std::chrono::nanoseconds kGamePeriod{65536LL * 1'000'000'000 / 1193182
 // still running when the program ends is stopped (by its destructor) before
 // what its thread uses is destroyed.
 std::atomic<int64_t> displayTick{0};
+std::atomic<int64_t> displayNextNs{0};  // steady-clock time the next display tick is due
 std::mutex tickLock;
 std::condition_variable tickPassed;
 
@@ -35,26 +39,55 @@ struct Ticker {
     std::mutex lock;
     std::condition_variable wake;  // to stop the thread at once
     bool stop = false;
+    bool paused = false;
+    std::atomic<int64_t>* nextNs = nullptr;  // where the next deadline is published, if anywhere
     ~Ticker();  // a program that ends without PlatformExit still stops its clocks
 };
 
+void Publish(Ticker& t, Clock::time_point next) {
+    if (t.nextNs) t.nextNs->store(next.time_since_epoch().count());
+}
+
 void Run(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
     Clock::time_point next = Clock::now() + period;
+    Publish(t, next);
     std::unique_lock<std::mutex> guard(t.lock);
     for (;;) {
-        if (t.wake.wait_until(guard, next, [&] { return t.stop; })) return;
+        if (t.wake.wait_until(guard, next, [&] { return t.stop || t.paused; })) {
+            if (t.stop) return;
+            const auto left = std::max(next - Clock::now(), Clock::duration::zero());
+            t.wake.wait(guard, [&] { return t.stop || !t.paused; });
+            if (t.stop) return;
+            next = Clock::now() + left;
+            Publish(t, next);
+            continue;
+        }
+        // The deadline after this one is known before the tick is seen.
+        next += period;
+        Publish(t, next);
         guard.unlock();
         onTick();
         guard.lock();
-        next += period;
         const Clock::time_point now = Clock::now();
-        if (next + period < now) next = now + period;
+        if (next + period < now) {
+            next = now + period;
+            Publish(t, next);
+        }
     }
+}
+
+void SetPaused(Ticker& t, bool paused) {
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        t.paused = paused;
+    }
+    t.wake.notify_all();
 }
 
 void Start(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
     if (t.thread.joinable()) return;
     t.stop = false;
+    t.paused = false;
     t.thread = std::thread(Run, std::ref(t), period, onTick);
 }
 
@@ -92,6 +125,7 @@ void GameTick() {
 
 void DisplayClockStart(int64_t fromTick) {
     displayTick.store(fromTick);
+    displayTicker.nextNs = &displayNextNs;
     Start(displayTicker, kDisplayPeriod, DisplayTick);
 }
 
@@ -102,6 +136,21 @@ int64_t DisplayClockTick() { return displayTick.load(); }
 bool DisplayClockWaitPast(int64_t tick, int maxMs) {
     std::unique_lock<std::mutex> guard(tickLock);
     return tickPassed.wait_for(guard, std::chrono::milliseconds(maxMs), [&] { return displayTick.load() > tick; });
+}
+
+TickClock DisplayClockNow() {
+    TickClock c;
+    c.tick = displayTick.load();
+    c.next = std::chrono::duration<double>(Clock::duration(displayNextNs.load())).count();
+    c.period = std::chrono::duration<double>(kDisplayPeriod).count();
+    return c;
+}
+
+double ClockSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+void ClocksPause(bool paused) {
+    SetPaused(displayTicker, paused);
+    SetPaused(gameTicker, paused);
 }
 
 void GameClockStart() { Start(gameTicker, kGamePeriod, GameTick); }

@@ -36,6 +36,7 @@
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "sound/audio_queue.h"
+#include "sound/output_volume.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
 
@@ -95,6 +96,8 @@ struct Kit {
     std::atomic<void (*)()> preVr{nullptr};
     std::atomic<void (*)()> immVr{nullptr};
     std::atomic<void (*)()> inVr{nullptr};
+
+    bool outputPaused = false;  // the platform's Pause holds the output
 };
 
 Kit kit;
@@ -176,10 +179,31 @@ void DeviceCallback(void*, Uint8* stream, int len) {
     kit.chunkTime = SDL_GetPerformanceCounter();
     QueueTake(kit.queue, stream, frames);
     Record(stream, static_cast<size_t>(frames) * kit.queue.frameBytes);
+    // The recording keeps the music as played; only the device hears --volume.
+    ScaleToVolume(stream, static_cast<size_t>(frames) * kit.queue.frameBytes, kit.format.bits,
+                  PlatformGetOptions().volume);
+}
+
+// The platform's Pause: the output stops where it is and goes on from
+// there, so that the song position stands still meanwhile.
+void PauseOutput(bool paused) {
+    static std::chrono::steady_clock::time_point pausedAt;
+    static uint64_t pausedCounter = 0;
+    if (kit.output == Output::Device) SDL_PauseAudioDevice(kit.device, paused ? 1 : 0);  // not under the lock: the callback takes it
+    std::lock_guard<std::mutex> guard(kit.lock);
+    kit.outputPaused = paused;
+    if (paused) {
+        pausedAt = std::chrono::steady_clock::now();
+        pausedCounter = SDL_GetPerformanceCounter();
+        return;
+    }
+    kit.silentStart += std::chrono::steady_clock::now() - pausedAt;
+    kit.chunkTime += SDL_GetPerformanceCounter() - pausedCounter;
 }
 
 // Silent output: hands out the samples that real time has reached.
 void AdvanceSilent() {
+    if (kit.outputPaused) return;
     const auto elapsed = std::chrono::steady_clock::now() - kit.silentStart;
     const int64_t due =
         kit.silentBase + std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kit.rate / 1000000;
@@ -247,6 +271,7 @@ bool OpenDevice() {
 // could not be finished.
 bool CloseKit(std::string* error) {
     if (!kit.initialised) return true;
+    PlatformSetPauseHook(nullptr);
     // The output is stopped without the lock: the device callback and the
     // silent thread take it themselves.
     switch (kit.output) {
@@ -391,6 +416,7 @@ void Init() {
     }
 
     kit.initialised = true;
+    PlatformSetPauseHook(PauseOutput);
     StartOutput();
 }
 

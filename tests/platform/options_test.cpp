@@ -65,6 +65,19 @@ TEST(Options, WordsAndValues) {
     EXPECT_FALSE(Parse({"--lights", "none"}).options.realLights);
 
     EXPECT_TRUE(Parse({"--contact-sheet", "s.png"}).options.headless) << "a contact sheet implies headless";
+
+    // The window's own options, and their defaults.
+    const PlatformOptions window = Parse({"--vsync", "off", "--fullscreen", "--scale=2", "--volume", "0"}).options;
+    EXPECT_TRUE(!window.vsync && window.fullscreen);
+    EXPECT_EQ(window.scale, 2);
+    EXPECT_EQ(window.volume, 0);
+    const PlatformOptions defaults = Parse({}).options;
+    EXPECT_TRUE(defaults.vsync && !defaults.fullscreen);
+    EXPECT_EQ(defaults.scale, 0);
+    EXPECT_EQ(defaults.volume, 100);
+    const PlatformOptions paused = Parse({"--headless", "--pause-at", "300,140"}).options;
+    EXPECT_EQ(paused.pauseAt, 300);
+    EXPECT_EQ(paused.pauseTicks, 140);
     EXPECT_TRUE(Parse({"lights", "--help"}).help);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_TRUE(Parse({"--version", "lights"}).version);
@@ -97,6 +110,13 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"showzeb", "--contact-sheet", "s.png"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
         {{"--headless", "playgame"}, "playgame --headless needs --mouse-script or --key-at to end the game"},
         {{"playgame", "--wav", "g.wav"}, "--wav records the music, and the game plays none"},
+        {{"--pause-at", "5,10"}, "--pause-at works only with --headless"},
+        {{"--headless", "--pause-at", "5"}, "--pause-at needs T,D: a display tick and a number of ticks, not '5'"},
+        {{"--vsync", "yes"}, "--vsync needs on or off, not 'yes'"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 16, not '0'"},
+        {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not '17'"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
+        {{"--volume=-1"}, "--volume needs a whole number from 0 to 100, not '-1'"},
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);
@@ -139,7 +159,8 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
                              "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
-                             "--max-ticks", "--help", "-h", "--version"})
+                             "--max-ticks", "--help", "-h", "--version", "--pause-at", "--vsync", "--fullscreen",
+                             "--scale", "--volume", "F12", "Pause"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     // Every exit code the program can give.
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
