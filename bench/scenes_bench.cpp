@@ -13,21 +13,21 @@
 //
 //   NEBULA_DATA_DIR=build/data build/t_nebula-bench
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "flow/timeline.h"
 #include "flow/startup.h"
+#include "flow/timeline.h"
 #include "gfx/page.h"
+#include "gfx/pcx.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace nebula;
@@ -38,48 +38,20 @@ fs::path FindDataDir() {
     if (const char* env = std::getenv("NEBULA_DATA_DIR")) return env;
     std::error_code ec;
     const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / "data";
-    if (!ec && fs::exists(beside / "t_nebula.dat")) return beside;
+    if (!ec && fs::exists(beside / kDataArchive)) return beside;
     return "build/data";
 }
 
-// Removes the scratch folder when the bench program ends.
-struct ScratchFolder {
-    fs::path path;
-    ~ScratchFolder() {
-        if (path.empty()) return;
-        std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
-        fs::remove_all(path, ec);
-    }
-};
-ScratchFolder scratch;
-
 // A scratch folder with the data files and a silent sound configuration,
-// made the current directory, then the demo's own start-up.
+// made the current directory until the bench program ends, then the demo's
+// own start-up.
 bool StartDemo(std::string* error) {
-    const fs::path data = FindDataDir();
-    const fs::path dir = fs::temp_directory_path() / ("t_nebula_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    scratch.path = dir;
-    for (const char* f : {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d",
-                          "t_nebula.s3m"}) {
-        std::error_code ec;
-        fs::copy_file(data / f, dir / f, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            *error = "cannot copy " + (data / f).string() + ": " + ec.message() +
-                     " (set NEBULA_DATA_DIR to the forged data)";
-            return false;
-        }
+    static test_support::ScratchDir scratch("bench", /*enter=*/true);
+    if (!test_support::CopyDataFiles(scratch.path, error, FindDataDir())) {
+        *error += " (set NEBULA_DATA_DIR to the forged data)";
+        return false;
     }
-    {
-        // Device 4 (no sound), everything else default, 44100 Hz.
-        std::ofstream cfg(dir / "MIDAS.CFG", std::ios::binary);
-        for (int w : {4, -1, -1, -1, -1, 44100, 0}) {
-            cfg.put(static_cast<char>(w & 0xFF));
-            cfg.put(static_cast<char>((w >> 8) & 0xFF));
-        }
-    }
-    fs::current_path(dir);
+    if (!test_support::WriteConfig(scratch.path, test_support::SilentConfig(), "MIDAS.CFG", error)) return false;
     PlatformOptions options;
     options.headless = true;
     options.uncapped = true;

@@ -7,8 +7,8 @@
 // the real keyboard is left with the lights it had).
 #include <cstdio>
 
-#include "flow/timeline.h"
 #include "flow/startup.h"
+#include "flow/timeline.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "sound/tick.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
 #include "game/game.h"
 #include "gfx/random.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

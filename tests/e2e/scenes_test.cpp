@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
 #include "gfx/page.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "platform/platform.h"
+#include "support/dac.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 
@@ -34,9 +35,8 @@ std::array<std::array<uint8_t, 3>, 256> FadedPalette(uint16_t brightness) {
     std::array<std::array<uint8_t, 3>, 256> dac{};
     nebula::FadePalette(255, 127, brightness, 0);
     for (int i = 0; i < 256; ++i) {
-        uint8_t rgb[3];
-        nebula::PlatformGetDac(static_cast<uint8_t>(i), rgb);
-        dac[i] = {rgb[0], rgb[1], rgb[2]};
+        const nebula::Rgb c = test_support::DacAt(static_cast<uint8_t>(i));
+        dac[i] = {c.r, c.g, c.b};
     }
     return dac;
 }

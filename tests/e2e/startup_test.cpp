@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "e2e/run_program.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "e2e/run_program.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

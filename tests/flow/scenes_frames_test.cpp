@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "flow/scenes.h"
-#include "flow/scenes_env.h"
 #include "gfx/blend.h"
 #include "gfx/page.h"
 #include "gfx/pcx.h"
@@ -18,6 +17,7 @@
 #include "render3d/renderer.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
+#include "support/scenes_env.h"
 
 using namespace nebula;
 

@@ -15,22 +15,18 @@
 #include "gfx/palette.h"
 #include "gfx/random.h"
 #include "platform/platform.h"
-#include "flow/scenes_env.h"
 #include "render3d/o3d.h"
 #include "render3d/renderer.h"
 #include "sound/tick.h"
+#include "support/dac.h"
+#include "support/scenes_env.h"
 
 using namespace nebula;
 
 namespace {
 
-using Dac = std::array<uint8_t, 768>;
-
-Dac ReadDac() {
-    Dac dac;
-    for (int i = 0; i < 256; ++i) PlatformGetDac(static_cast<uint8_t>(i), &dac[3 * i]);
-    return dac;
-}
+using Dac = test_support::DacBytes;
+using test_support::ReadDac;
 
 // Every register at a colour no palette step produces from the test palette.
 void PaintDac() {
@@ -138,11 +134,8 @@ TEST_F(ScenePalette, SilentPulseTurnsPureRedWhiteAndDimRedBlack) {
     // The wrapped brightness of a silent channel in the second scene.
     PaintDac();
     TilePulsePaletteStep(641, 0);
-    uint8_t rgb[3];
-    PlatformGetDac(10, rgb);
-    EXPECT_EQ((std::array<uint8_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<uint8_t, 3>{63, 63, 63}));
-    PlatformGetDac(11, rgb);
-    EXPECT_EQ((std::array<uint8_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(test_support::DacAt(10), (Rgb{63, 63, 63}));
+    EXPECT_EQ(test_support::DacAt(11), (Rgb{0, 0, 0}));
 }
 
 TEST_F(ScenePalette, TitlePaletteRampsAndBlackDac) {

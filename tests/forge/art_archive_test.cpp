@@ -15,6 +15,7 @@
 #include "gfx/page.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -26,24 +27,26 @@ using nebula::Rgb;
 
 struct ArchiveFixture : ::testing::Test {
     static forge::ArtArchive* art;
+    static test_support::ScratchDir* scratch;
     static fs::path dir;
 
     static void SetUpTestSuite() {
         art = new forge::ArtArchive(forge::BuildArchive());
-        dir = fs::temp_directory_path() / ("t_nebula_art_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        ASSERT_TRUE(forge::WriteFileBytes((dir / "t_nebula.dat").string(), art->bytes));
+        scratch = new test_support::ScratchDir("art");
+        dir = scratch->path;
+        ASSERT_TRUE(forge::WriteFileBytes((dir / nebula::kDataArchive).string(), art->bytes));
     }
     static void TearDownTestSuite() {
         delete art;
         art = nullptr;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        delete scratch;
+        scratch = nullptr;
     }
     static const uint8_t* Entry(int i) { return art->bytes.data() + kArchivePictures[i].offset; }
     static int Get16(const uint8_t* e, int at) { return static_cast<int16_t>(e[at] | (e[at + 1] << 8)); }
-    static std::string ArchivePath() { return (dir / "t_nebula.dat").string(); }
+    static std::string ArchivePath() { return (dir / nebula::kDataArchive).string(); }
 };
+test_support::ScratchDir* ArchiveFixture::scratch = nullptr;
 forge::ArtArchive* ArchiveFixture::art = nullptr;
 fs::path ArchiveFixture::dir;
 
@@ -274,9 +277,9 @@ TEST_F(ArchiveFixture, ImageMagickReadsEachEntryOnItsOwn) {
 }
 
 TEST(ArtForge, TwoRunsWriteTheSameBytes) {
-    const fs::path base = fs::temp_directory_path() / ("t_nebula_art_runs_" + std::to_string(::getpid()));
+    const test_support::ScratchDir scratch("art_runs");
+    const fs::path& base = scratch.path;
     const std::string forgeBin = std::string(NEBULA_BINARY_DIR) + "/t_nebula-forge";
-    const char* files[] = {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d"};
     for (const char* run : {"a", "b"}) {
         fs::create_directories(base / run);
         const std::string cmd = "'" + forgeBin + "' --art-only --out '" + (base / run).string() + "' > /dev/null";
@@ -286,13 +289,13 @@ TEST(ArtForge, TwoRunsWriteTheSameBytes) {
         std::ifstream f(p, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(f), {});
     };
-    for (const char* name : files) {
+    // Every data file but the music, which --art-only leaves out.
+    for (std::string_view name : nebula::kDataFiles) {
+        if (name == nebula::kSongFile) continue;
         const auto a = read(base / "a" / name), b = read(base / "b" / name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, b) << name;
     }
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 }  // namespace

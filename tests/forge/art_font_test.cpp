@@ -8,6 +8,7 @@
 #include "forge/art.h"
 #include "gfx/page.h"
 #include "gfx/wirefont.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -16,11 +17,13 @@ namespace {
 struct FontFixture : ::testing::Test {
     static std::vector<uint8_t>* bytes;
     static nebula::WireFontRecord* font;
+    static test_support::ScratchDir* scratch;
     static fs::path file;
 
     static void SetUpTestSuite() {
         bytes = new std::vector<uint8_t>(forge::BuildWireFont());
-        file = fs::temp_directory_path() / ("t_nebula_font_" + std::to_string(::getpid()) + ".fnt");
+        scratch = new test_support::ScratchDir("font");
+        file = scratch->path / nebula::kWireFontFile;
         ASSERT_TRUE(forge::WriteFileBytes(file.string(), *bytes));
         font = new nebula::WireFontRecord;
         font->FileName = file.string();
@@ -30,8 +33,7 @@ struct FontFixture : ::testing::Test {
         nebula::FreeWireFont(*font);
         delete font;
         delete bytes;
-        std::error_code ec;
-        fs::remove(file, ec);
+        delete scratch;
     }
     static int Glyphs() { return font->GlyphField - 1; }
     static int Find(char c) {
@@ -42,6 +44,7 @@ struct FontFixture : ::testing::Test {
 };
 std::vector<uint8_t>* FontFixture::bytes = nullptr;
 nebula::WireFontRecord* FontFixture::font = nullptr;
+test_support::ScratchDir* FontFixture::scratch = nullptr;
 fs::path FontFixture::file;
 
 TEST_F(FontFixture, LoadsWithEveryCharacterOfTheTitles) {

@@ -12,6 +12,7 @@
 #include "forge/art.h"
 #include "render3d/o3d.h"
 #include "render3d/transform.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ protected:
         const int k = GetParam();
         loaded.mesh = forge::BuildObject(k);
         loaded.file = forge::EncodeO3d(loaded.mesh);
-        path = fs::temp_directory_path() / ("t_nebula_object" + std::to_string(k + 1) + "_" + std::to_string(::getpid()));
+        path = scratch.path / nebula::kObjectFiles[k].name;
         ASSERT_TRUE(forge::WriteFileBytes(path.string(), loaded.file));
         loaded.object.FileName = path.string();
         loaded.object.Scale = nebula::kObjectFiles[k].scale;
@@ -47,13 +48,12 @@ protected:
     }
     void TearDown() override {
         nebula::FreeO3dObject(loaded.object);
-        std::error_code ec;
-        fs::remove(path, ec);
     }
     int Drawn() const { return loaded.object.FaceCount / 3; }
     bool Degenerate(const nebula::Vec3w& f) const { return f.x == f.y || f.y == f.z || f.x == f.z; }
 
     Loaded loaded;
+    test_support::ScratchDir scratch{"objects"};
     fs::path path;
 };
 

@@ -9,12 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch.h"
+
 namespace fs = std::filesystem;
 
 TEST(ForgeCommandLine, WithoutWordsOrWithBadOnesItPrintsUsageAndWritesNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("t_nebula_forge_cli_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::ScratchDir scratch("forge_cli");
+    const fs::path& dir = scratch.path;
     for (const char* args : {"", "--out", "--bogus"}) {
         const std::string cmd = "cd '" + dir.string() + "' && '" + NEBULA_BINARY_DIR + "/t_nebula-forge' " + args +
                                 " >/dev/null 2>err.txt";
@@ -28,5 +29,4 @@ TEST(ForgeCommandLine, WithoutWordsOrWithBadOnesItPrintsUsageAndWritesNothing) {
         fs::remove(dir / "err.txt");
         EXPECT_TRUE(fs::is_empty(dir)) << args << ": files were written";
     }
-    fs::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 
 #include "forge/music.h"
 #include "sound/score.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -159,8 +160,8 @@ TEST(MusicModule, OpenmptReadsItAsScreamTracker320) {
 
 TEST(MusicModule, EveryRunMakesTheSameBytes) {
     const std::filesystem::path forgeExe = std::filesystem::path(NEBULA_BINARY_DIR) / "t_nebula-forge";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nebula_music_runs";
-    std::filesystem::remove_all(dir);
+    const test_support::ScratchDir scratch("music_runs");
+    const std::filesystem::path& dir = scratch.path;
     std::vector<std::vector<uint8_t>> runs;
     for (int run = 0; run < 2; ++run) {
         const std::filesystem::path out = dir / std::to_string(run);
@@ -173,7 +174,6 @@ TEST(MusicModule, EveryRunMakesTheSameBytes) {
     EXPECT_TRUE(runs[0] == runs[1]);
     EXPECT_TRUE(runs[0] == Module());
     EXPECT_TRUE(ReadFile(std::filesystem::path(NEBULA_DATA_DIR) / "t_nebula.s3m") == Module());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "gfx/page.h"
 #include "gfx/random.h"
 #include "platform/platform.h"
+#include "support/dac.h"
+#include "support/headless.h"
 
 using namespace nebula;
 using namespace nebula::game;
+using test_support::DacAt;
 
 namespace {
 
@@ -21,10 +24,7 @@ protected:
     static void SetUpTestSuite() {
         static bool started = false;
         if (!started) {
-            PlatformOptions options;
-            options.headless = true;
-            std::string error;
-            ASSERT_TRUE(PlatformInit(options, &error)) << error;
+            test_support::StartHeadless();
             InitGraphics();
             started = true;
         }
@@ -77,13 +77,9 @@ TEST_F(Game, StartPlaySpawnsEveryTargetAboveTheScreen) {
     EXPECT_EQ(CountAlive(), 150);
 
     // The energy ramp: yellow at 32 to red at 40.
-    uint8_t rgb[3];
-    PlatformGetDac(32, rgb);
-    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 636300);
-    PlatformGetDac(36, rgb);
-    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 633504);
-    PlatformGetDac(40, rgb);
-    EXPECT_EQ(rgb[0] * 10000 + rgb[1] * 100 + rgb[2], 630708);
+    EXPECT_EQ(DacAt(32), (Rgb{63, 63, 0}));
+    EXPECT_EQ(DacAt(36), (Rgb{63, 35, 4}));
+    EXPECT_EQ(DacAt(40), (Rgb{63, 7, 8}));
 }
 
 TEST_F(Game, SpawnDrawsTheColumnFirstThenTheRow) {
@@ -146,9 +142,7 @@ TEST_F(Game, ALiveTargetPastRow175CostsEnergyAndPointsAndStartsAgain) {
     EXPECT_GE(Targets[2].y, 3 - 20);
     EXPECT_LE(Targets[2].y, 2);
     EXPECT_EQ(ScoreText(), "Pts:-25");
-    uint8_t rgb[3];
-    PlatformGetDac(0, rgb);
-    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0) << "the red flash is over";
+    EXPECT_EQ(DacAt(0), (Rgb{0, 0, 0})) << "the red flash is over";
 }
 
 TEST_F(Game, LeftButtonHitsInsideAStrictFivePixelSquare) {
@@ -347,15 +341,11 @@ TEST_F(Game, WinScreenDrawsRingsAPanelAndItsPalette) {
         }
     EXPECT_GT(lit, 40);
     struct Entry {
-        int index, r, g, b;
-    } entries[] = {{0, 0, 0, 0}, {127, 63, 31, 15}, {128, 63, 31, 15}, {163, 46, 23, 11}, {255, 0, 0, 0}, {9, 4, 2, 1}};
-    for (const Entry& e : entries) {
-        uint8_t rgb[3];
-        PlatformGetDac(static_cast<uint8_t>(e.index), rgb);
-        EXPECT_EQ(rgb[0], e.r) << e.index;
-        EXPECT_EQ(rgb[1], e.g) << e.index;
-        EXPECT_EQ(rgb[2], e.b) << e.index;
-    }
+        int index;
+        Rgb colour;
+    } entries[] = {{0, {0, 0, 0}},       {127, {63, 31, 15}}, {128, {63, 31, 15}},
+                   {163, {46, 23, 11}},  {255, {0, 0, 0}},    {9, {4, 2, 1}}};
+    for (const Entry& e : entries) EXPECT_EQ(DacAt(static_cast<uint8_t>(e.index)), e.colour) << e.index;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "gfx/blend.h"
 #include "gfx/pcx.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;
@@ -58,7 +58,7 @@ TEST(BlendNearest, Rules) {
 }
 
 TEST(LoadBlendTable, ReadsTheStoredTableWhateverThePalette) {
-    ScratchDir dir("blend_stored");
+    ScratchDir dir("gfx_blend_stored", /*enter=*/true);
     Bytes archive(65536 + 5000);
     for (size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<uint8_t>(i * 31 + i / 256);
     WriteFile(kDataArchive, archive);
@@ -70,13 +70,13 @@ TEST(LoadBlendTable, ReadsTheStoredTableWhateverThePalette) {
 }
 
 TEST(LoadBlendTable, RefusesAnArchiveShorterThanTheTable) {
-    ScratchDir dir("blend_short");
+    ScratchDir dir("gfx_blend_short", /*enter=*/true);
     WriteFile(kDataArchive, Bytes(65535, 1));
     EXPECT_EXIT(LoadBlendTable(1), testing::ExitedWithCode(100), "t_nebula.dat: .*fewer than the 65536");
 }
 
 TEST(LoadBlendTable, ComputesAndWritesTheTableWithoutAnArchive) {
-    ScratchDir dir("blend_computed");
+    ScratchDir dir("gfx_blend_computed", /*enter=*/true);
     uint8_t* screen = PlatformFrameBuffer();
     struct Case {
         const char* what;
@@ -121,7 +121,7 @@ TEST(LoadBlendTable, ComputesAndWritesTheTableWithoutAnArchive) {
 TEST(LoadBlendTable, AnArchiveThatCannotBeCreatedStopsTheProgram) {
     // A folder of the archive's name can be neither read as the archive nor
     // replaced by a new one, whoever runs the test.
-    ScratchDir dir("blend_uncreatable");
+    ScratchDir dir("gfx_blend_uncreatable", /*enter=*/true);
     fs::create_directory(kDataArchive);
     EXPECT_EXIT(LoadBlendTable(1), testing::ExitedWithCode(5), "t_nebula.dat: cannot create");
 }

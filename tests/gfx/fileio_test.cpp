@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "gfx/fileio.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;
@@ -20,7 +20,7 @@ Bytes Pattern(size_t n) {
 }  // namespace
 
 TEST(ReadByte, ReadsTheFileInOrderThroughBlocks) {
-    ScratchDir dir("readbyte");
+    ScratchDir dir("gfx_readbyte", /*enter=*/true);
     const Bytes file = Pattern(2500);
     WriteFile("data.bin", file);
     DataFile f;
@@ -42,7 +42,7 @@ TEST(ReadByte, ReadsTheFileInOrderThroughBlocks) {
 }
 
 TEST(ReadByte, AStrayPositionRefillsRatherThanReadingPastTheBuffer) {
-    ScratchDir dir("readbyte_stray");
+    ScratchDir dir("gfx_readbyte_stray", /*enter=*/true);
     WriteFile("data.bin", Pattern(10));
     DataFile f;
     OpenForReading(f, "data.bin");
@@ -55,7 +55,7 @@ TEST(ReadByte, AStrayPositionRefillsRatherThanReadingPastTheBuffer) {
 }
 
 TEST(WriteByte, WritesWholeBlocksOnly) {
-    ScratchDir dir("writebyte");
+    ScratchDir dir("gfx_writebyte", /*enter=*/true);
     const Bytes data = Pattern(2048 + 500);
     DataFile f;
     CreateForWriting(f, "out.bin");
@@ -68,7 +68,7 @@ TEST(WriteByte, WritesWholeBlocksOnly) {
 }
 
 TEST(FileAccess, FailuresEndTheProgramWithTheDosNumber) {
-    ScratchDir dir("fileio_fail");
+    ScratchDir dir("gfx_fileio_fail", /*enter=*/true);
     // A write that cannot be stored: a full device.
     EXPECT_EXIT(
         {

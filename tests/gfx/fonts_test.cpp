@@ -4,7 +4,7 @@
 
 #include "gfx/romfont.h"
 #include "gfx/wirefont.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;
@@ -54,7 +54,7 @@ uint32_t At(int x, int y) { return static_cast<uint32_t>(y * 320 + x); }
 }  // namespace
 
 TEST(LoadWireFont, FillsTheRecord) {
-    ScratchDir dir("font_load");
+    ScratchDir dir("gfx_font_load", /*enter=*/true);
     const Bytes bytes = MakeFont(2, 4, {kA, kB, kW});
     LoadedFont f(bytes, 7);
     EXPECT_EQ(f.font.FileSize, static_cast<int32_t>(bytes.size()));
@@ -78,7 +78,7 @@ TEST(LoadWireFont, FillsTheRecord) {
 }
 
 TEST(LoadWireFont, EdgesOfTheFileThatAreAccepted) {
-    ScratchDir dir("font_edges");
+    ScratchDir dir("gfx_font_edges", /*enter=*/true);
     {
         LoadedFont f(MakeFont(0, 1, {}));  // the header alone
         EXPECT_EQ(f.font.FileSize, 1068);
@@ -104,7 +104,7 @@ TEST(LoadWireFont, EdgesOfTheFileThatAreAccepted) {
 }
 
 TEST(LoadWireFont, RefusesFilesItCannotUse) {
-    ScratchDir dir("font_bad");
+    ScratchDir dir("gfx_font_bad", /*enter=*/true);
     Bytes cut = MakeFont(2, 3, {kA, kW});
     cut.pop_back();
     Bytes big = MakeFont(0, 0, {});
@@ -138,7 +138,7 @@ TEST(LoadWireFont, RefusesFilesItCannotUse) {
 }
 
 TEST(WireText, DrawsGlyphsClippedAndDirect) {
-    ScratchDir dir("font_draw");
+    ScratchDir dir("gfx_font_draw", /*enter=*/true);
     LoadedFont abw(MakeFont(2, 4, {kA, kB, kW}));
     LoadedFont twoA(MakeFont(2, 4, {kB, Glyph{'A', {{30, 30, 30}}}, kA}));  // the later 'A' counts
     LoadedFont space(MakeFont(2, 3, {Glyph{' ', {{40, 40, 40}, {42, 42, 42}}}, kA}));

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "gfx/page.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;

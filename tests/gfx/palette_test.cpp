@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "gfx/palette.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
-using gfx_test::Dac;
+using gfx_test::DacAt;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(FadePalette, ReferencePointsOfTheFormula) {
     for (const Case& c : cases) {
         SetMaster({c.in});
         FadePalette(0, c.s, c.b, 0);
-        EXPECT_EQ(Dac(0), c.out) << "S=" << c.s << " B=" << c.b << " colour " << c.in;
+        EXPECT_EQ(DacAt(0), c.out) << "S=" << c.s << " B=" << c.b << " colour " << c.in;
     }
 }
 
@@ -55,9 +55,9 @@ TEST(FadePalette, FullStrengthGivesTheMasterPaletteOnEveryRegister) {
         MasterPalette[i] = {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 7) % 64),
                             static_cast<uint8_t>(63 - i % 64)};
     FadePalette(255, 256, 64, 0);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(Dac(static_cast<uint8_t>(i)), MasterPalette[i]) << i;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(DacAt(static_cast<uint8_t>(i)), MasterPalette[i]) << i;
     FadePalette(255, 0, 0, 0);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(Dac(static_cast<uint8_t>(i)), (Rgb{0, 0, 0})) << i;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(DacAt(static_cast<uint8_t>(i)), (Rgb{0, 0, 0})) << i;
 }
 
 TEST(FadePalette, FirstRegisterShiftsTheTargetsModulo256) {
@@ -65,13 +65,13 @@ TEST(FadePalette, FirstRegisterShiftsTheTargetsModulo256) {
     // Entries 0..254 to registers 1..255; register 0 untouched.
     ClearDac(42);
     FadePalette(254, 256, 64, 1);
-    EXPECT_EQ(Dac(0), (Rgb{42, 42, 42}));
-    for (int r = 1; r < 256; ++r) ASSERT_EQ(Dac(static_cast<uint8_t>(r)), MasterPalette[r - 1]) << r;
+    EXPECT_EQ(DacAt(0), (Rgb{42, 42, 42}));
+    for (int r = 1; r < 256; ++r) ASSERT_EQ(DacAt(static_cast<uint8_t>(r)), MasterPalette[r - 1]) << r;
     // All 256 entries from register 1: entry 255 lands on register 0.
     ClearDac(42);
     FadePalette(255, 256, 64, 1);
-    EXPECT_EQ(Dac(0), MasterPalette[255]);
-    EXPECT_EQ(Dac(1), MasterPalette[0]);
+    EXPECT_EQ(DacAt(0), MasterPalette[255]);
+    EXPECT_EQ(DacAt(1), MasterPalette[0]);
 }
 
 TEST(NegativeMix, EndsAndMiddle) {
@@ -88,14 +88,14 @@ TEST(NegativeMix, EndsAndMiddle) {
     for (const Case& c : cases) {
         SetMaster({c.in});
         NegativeMix(0, c.f, 0);
-        EXPECT_EQ(Dac(0), c.out) << "f=" << int(c.f) << " colour " << c.in;
+        EXPECT_EQ(DacAt(0), c.out) << "f=" << int(c.f) << " colour " << c.in;
     }
     SetMaster({{63, 0, 0}, {0, 63, 0}});
     ClearDac(7);
     NegativeMix(1, 255, 255);  // entries 0, 1 to registers 255, 0
-    EXPECT_EQ(Dac(255), (Rgb{0, 62, 62}));
-    EXPECT_EQ(Dac(0), (Rgb{62, 0, 62}));
-    EXPECT_EQ(Dac(1), (Rgb{7, 7, 7}));
+    EXPECT_EQ(DacAt(255), (Rgb{0, 62, 62}));
+    EXPECT_EQ(DacAt(0), (Rgb{62, 0, 62}));
+    EXPECT_EQ(DacAt(1), (Rgb{7, 7, 7}));
 }
 
 TEST(SetRampPalette, RegistersOfTheFourRamps) {
@@ -109,7 +109,7 @@ TEST(SetRampPalette, RegistersOfTheFourRamps) {
                   {66, {1, 1, 63}},     {128, {63, 63, 63}},  {129, {63, 63, 63}}, {130, {63, 62, 62}},
                   {192, {63, 0, 0}},    {193, {63, 0, 0}},    {194, {62, 0, 0}},   {255, {1, 0, 0}},
                   {0, {42, 42, 42}}};
-    for (const auto& p : points) EXPECT_EQ(Dac(static_cast<uint8_t>(p.reg)), p.colour) << "register " << p.reg;
+    for (const auto& p : points) EXPECT_EQ(DacAt(static_cast<uint8_t>(p.reg)), p.colour) << "register " << p.reg;
     for (int i = 0; i < 256; ++i) ASSERT_EQ(MasterPalette[i], (Rgb{9, 9, 9})) << "MasterPalette is not changed";
 
     // Shifted: the black start moves to register (shift mod 255) + 1.
@@ -117,10 +117,10 @@ TEST(SetRampPalette, RegistersOfTheFourRamps) {
         ClearDac(42);
         SetRampPalette(shift);
         const uint8_t start = static_cast<uint8_t>(shift % 255 + 1);
-        EXPECT_EQ(Dac(start), (Rgb{0, 0, 0})) << shift;
-        EXPECT_EQ(Dac(static_cast<uint8_t>((shift + 63) % 255 + 1)), (Rgb{0, 0, 63})) << shift;
-        EXPECT_EQ(Dac(static_cast<uint8_t>((shift + 127) % 255 + 1)), (Rgb{63, 63, 63})) << shift;
-        EXPECT_EQ(Dac(0), (Rgb{42, 42, 42})) << shift;
+        EXPECT_EQ(DacAt(start), (Rgb{0, 0, 0})) << shift;
+        EXPECT_EQ(DacAt(static_cast<uint8_t>((shift + 63) % 255 + 1)), (Rgb{0, 0, 63})) << shift;
+        EXPECT_EQ(DacAt(static_cast<uint8_t>((shift + 127) % 255 + 1)), (Rgb{63, 63, 63})) << shift;
+        EXPECT_EQ(DacAt(0), (Rgb{42, 42, 42})) << shift;
     }
 }
 
@@ -132,9 +132,9 @@ TEST(SetTextColour, WritesTheRegisterOfTheTextColour) {
         EXPECT_EQ(TextColourRegister(c.colour), c.reg) << int(c.colour);
         ClearDac(0);
         SetTextColour(c.colour, 11, 22, 33);
-        EXPECT_EQ(Dac(c.reg), (Rgb{11, 22, 33})) << "colour " << int(c.colour);
+        EXPECT_EQ(DacAt(c.reg), (Rgb{11, 22, 33})) << "colour " << int(c.colour);
         int written = 0;
-        for (int r = 0; r < 256; ++r) written += !(Dac(static_cast<uint8_t>(r)) == Rgb{0, 0, 0});
+        for (int r = 0; r < 256; ++r) written += !(DacAt(static_cast<uint8_t>(r)) == Rgb{0, 0, 0});
         EXPECT_EQ(written, 1) << "colour " << int(c.colour);
     }
 }
@@ -142,7 +142,7 @@ TEST(SetTextColour, WritesTheRegisterOfTheTextColour) {
 TEST(SetPaletteEntry, StoresAndShows) {
     SetPaletteEntry(200, 1, 2, 3);
     EXPECT_EQ(MasterPalette[200], (Rgb{1, 2, 3}));
-    EXPECT_EQ(Dac(200), (Rgb{1, 2, 3}));
+    EXPECT_EQ(DacAt(200), (Rgb{1, 2, 3}));
 }
 
 TEST(BuildHuePalette, KnownEntries) {
@@ -158,7 +158,7 @@ TEST(BuildHuePalette, KnownEntries) {
                   {102, {63, 53, 63}}, {255, {63, 53, 63}}};
     for (const auto& p : points) {
         EXPECT_EQ(MasterPalette[p.i], p.colour) << "entry " << p.i;
-        EXPECT_EQ(Dac(static_cast<uint8_t>(p.i)), p.colour) << "register " << p.i;
+        EXPECT_EQ(DacAt(static_cast<uint8_t>(p.i)), p.colour) << "register " << p.i;
     }
     // Green gains one per even entry from 32 at entry 60, so it reaches its
     // cap of 53 at entry 102; red and blue are capped long before.

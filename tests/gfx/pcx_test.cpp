@@ -8,7 +8,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;
@@ -62,7 +62,7 @@ struct Pixel {
 }  // namespace
 
 TEST(LoadPcx, DecodesIntoTheWindow) {
-    ScratchDir dir("pcx_decode");
+    ScratchDir dir("gfx_pcx_decode", /*enter=*/true);
     struct Case {
         const char* what;
         int16_t x1, y1;  // window (100, 50)-(x1, y1)
@@ -106,7 +106,7 @@ TEST(LoadPcx, DecodesIntoTheWindow) {
 TEST(LoadPcx, CodedBytesAcrossTheReadBufferRefills) {
     // A line of 960 pixels: plain bytes with runs whose count byte ends one
     // 322-byte read and whose value starts the next.
-    ScratchDir dir("pcx_refill");
+    ScratchDir dir("gfx_pcx_refill", /*enter=*/true);
     Bytes data;
     std::vector<uint8_t> pixels;
     auto plain = [&](int n) {
@@ -137,7 +137,7 @@ TEST(LoadPcx, CodedBytesAcrossTheReadBufferRefills) {
 }
 
 TEST(LoadPcx, PaletteGoesToMasterPaletteAndTheShiftedRegisters) {
-    ScratchDir dir("pcx_palette");
+    ScratchDir dir("gfx_pcx_palette", /*enter=*/true);
     const Bytes pal = TestPalette();
     const Archive a = WriteArchive("pics.dat", MakePcx(0, 0, 1, 0, {1, 2}, pal), 1000, 5000);
     auto entry = [&](int l) {
@@ -155,9 +155,9 @@ TEST(LoadPcx, PaletteGoesToMasterPaletteAndTheShiftedRegisters) {
     LoadPcx(page.p, "pics.dat", 255, 1, a.length, a.offset);
     for (int l = 0; l < 256; ++l) {
         ASSERT_EQ(MasterPalette[l], entry(l)) << "entry " << l;
-        ASSERT_EQ(Dac(static_cast<uint8_t>(l + 1)), entry(l)) << "entry " << l;
+        ASSERT_EQ(DacAt(static_cast<uint8_t>(l + 1)), entry(l)) << "entry " << l;
     }
-    EXPECT_EQ(Dac(0), entry(255));
+    EXPECT_EQ(DacAt(0), entry(255));
 
     // Palette last 65: entries and registers 0..65 only.
     reset();
@@ -165,16 +165,16 @@ TEST(LoadPcx, PaletteGoesToMasterPaletteAndTheShiftedRegisters) {
     for (int l = 0; l < 256; ++l) {
         if (l <= 65) {
             ASSERT_EQ(MasterPalette[l], entry(l)) << l;
-            ASSERT_EQ(Dac(static_cast<uint8_t>(l)), entry(l)) << l;
+            ASSERT_EQ(DacAt(static_cast<uint8_t>(l)), entry(l)) << l;
         } else {
             ASSERT_EQ(MasterPalette[l], (Rgb{9, 9, 9})) << l;
-            ASSERT_EQ(Dac(static_cast<uint8_t>(l)), (Rgb{42, 42, 42})) << l;
+            ASSERT_EQ(DacAt(static_cast<uint8_t>(l)), (Rgb{42, 42, 42})) << l;
         }
     }
 }
 
 TEST(LoadPcx, RefusesArchivesItCannotUse) {
-    ScratchDir dir("pcx_bad");
+    ScratchDir dir("gfx_pcx_bad", /*enter=*/true);
     const Bytes pal = TestPalette();
     const Bytes good = MakePcx(0, 0, 3, 0, {1, 2, 3, 4}, pal);
     struct Case {
@@ -219,7 +219,7 @@ TEST(LoadPcx, RefusesArchivesItCannotUse) {
 // palette of ImageMagick's own decoder.
 TEST(LoadPcx, MatchesARealEncoder) {
     if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    ScratchDir dir("pcx_imagemagick");
+    ScratchDir dir("gfx_pcx_imagemagick", /*enter=*/true);
     for (const int width : {320, 161}) {
         SCOPED_TRACE("width " + std::to_string(width));
         const int height = width == 320 ? 200 : 77;

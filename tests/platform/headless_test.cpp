@@ -10,22 +10,16 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/headless.h"
 #include "support/png_read.h"
+#include "support/scratch.h"
 
 using namespace nebula;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path WorkDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("nebula_platform_test_" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const fs::path& WorkDir() { return test_support::ProgramScratchDir("platform"); }
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);
@@ -43,9 +37,7 @@ void GameHook() { calls += 'G'; }
 int Count(char c) { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
 
 void StartHeadless(PlatformOptions options) {
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    test_support::StartHeadless(options);
     calls.clear();
 }
 

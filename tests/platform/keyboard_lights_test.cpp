@@ -23,6 +23,7 @@
 #include "platform/keyboard_lights.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "support/scratch.h"
 
 using namespace nebula;
 using namespace nebula::plat;
@@ -412,8 +413,7 @@ std::vector<Record> Concat(std::initializer_list<std::vector<Record>> parts) {
 }
 
 fs::path Scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("nebula_lights_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path& dir = test_support::ProgramScratchDir("lights");
     fs::remove(dir / name);
     return dir / name;
 }

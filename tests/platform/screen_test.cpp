@@ -8,7 +8,10 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "support/dac.h"
+#include "support/headless.h"
 #include "support/png_read.h"
+#include "support/scratch.h"
 
 using namespace nebula;
 namespace fs = std::filesystem;
@@ -17,16 +20,11 @@ namespace {
 
 using Rgb = std::vector<int>;
 
-Rgb Dac(int index) {
-    uint8_t rgb[3];
-    PlatformGetDac(static_cast<uint8_t>(index), rgb);
-    return {rgb[0], rgb[1], rgb[2]};
-}
+using test_support::StartHeadless;
 
-void StartHeadless(PlatformOptions options = {}) {
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+Rgb Dac(int index) {
+    const nebula::Rgb c = test_support::DacAt(static_cast<uint8_t>(index));
+    return {c.r, c.g, c.b};
 }
 
 TEST(VgaPalette, TheGraphicsModeStartsWithTheStandardPalette) {
@@ -84,7 +82,8 @@ TEST(TextScreen, ColoursGoThroughTheirDacRegisters) {
 }
 
 TEST(TextScreen, ConsoleLinesReachTheScreenFromTheTextModeOn) {
-    const fs::path dir = fs::temp_directory_path() / ("nebula_screen_test_" + std::to_string(::getpid()));
+    test_support::ScratchDir scratch("screen");
+    const fs::path dir = scratch.path;
     PlatformOptions options;
     options.shotAt = {0, 1};
     options.shotDir = dir.string();

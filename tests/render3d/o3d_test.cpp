@@ -12,6 +12,7 @@
 
 #include "gfx/fileio.h"
 #include "render3d/transform.h"
+#include "support/scratch.h"
 
 using namespace nebula;
 namespace fs = std::filesystem;
@@ -23,13 +24,8 @@ class O3dFile : public ::testing::Test {
    protected:
     void SetUp() override {
         BuildRotTables();
-        dir_ = fs::temp_directory_path() / ("r3d_o3d_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        FreeO3dObject(object_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { FreeO3dObject(object_); }
     // Writes little-endian words to a file and points the object at it.
     std::string Write(const std::vector<int>& words, const std::string& name = "test.o3d") {
         std::string path = (dir_ / name).string();
@@ -46,7 +42,8 @@ class O3dFile : public ::testing::Test {
         object_.Scale = scale;
         LoadO3dObject(object_);
     }
-    fs::path dir_;
+    test_support::ScratchDir scratch_{"o3d"};
+    fs::path dir_ = scratch_.path;
     O3dObject object_;
 };
 

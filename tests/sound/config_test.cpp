@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "sound/sound.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace nebula;
 using namespace nebula::sound;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& name) {
-        path = fs::temp_directory_path() / ("t_nebula_sound_" + name + "_" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -40,7 +31,7 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(SoundConfig, WritesSevenLittleEndianWordsAndReadsThemBack) {
-    TempDir dir("cfg_roundtrip");
+    test_support::ScratchDir dir("sound_cfg_roundtrip");
     SoundConfig c;
     c.device = 4;
     c.cardType = 1;
@@ -67,7 +58,7 @@ TEST(SoundConfig, WritesSevenLittleEndianWordsAndReadsThemBack) {
 }
 
 TEST(SoundConfig, ShortOrMissingFilesAreErrors) {
-    TempDir dir("cfg_short");
+    test_support::ScratchDir dir("sound_cfg_short");
     const struct {
         size_t bytes;
         bool ok;
@@ -96,7 +87,7 @@ TEST(SoundConfig, ShortOrMissingFilesAreErrors) {
 }
 
 TEST(SoundConfig, FindsTheFileWhateverItsLetterCase) {
-    TempDir dir("cfg_case");
+    test_support::ScratchDir dir("sound_cfg_case");
     const std::string d = dir.path.string();
     // Nothing there: the name comes back as asked.
     EXPECT_EQ(fs::path(FindFileAnyCase(d, "MIDAS.CFG")).filename(), "MIDAS.CFG");

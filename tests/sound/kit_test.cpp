@@ -14,6 +14,8 @@
 #include "platform/platform.h"
 #include "sound/score.h"
 #include "sound/sound.h"
+#include "support/headless.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace nebula;
@@ -21,34 +23,8 @@ using namespace nebula::sound;
 
 namespace {
 
-// A scratch folder, removed at the end by the process that made it. Death
-// test children run this program again; they inherit the folder through
-// the environment instead of making their own.
-struct ScratchDir {
-    fs::path path;
-    bool owner = false;
-    ~ScratchDir() {
-        if (owner) fs::remove_all(path);
-    }
-};
-
-const fs::path& WorkDir() {
-    static ScratchDir dir;
-    static const bool made = [] {
-        if (const char* inherited = std::getenv("T_NEBULA_SOUND_TEST_DIR")) {
-            dir.path = inherited;
-            return true;
-        }
-        dir.path = fs::temp_directory_path() / ("t_nebula_sound_kit_" + std::to_string(::getpid()));
-        fs::remove_all(dir.path);
-        fs::create_directories(dir.path);
-        ::setenv("T_NEBULA_SOUND_TEST_DIR", dir.path.c_str(), 1);
-        dir.owner = true;
-        return true;
-    }();
-    (void)made;
-    return dir.path;
-}
+// Death-test children run this program again and share its folder.
+const fs::path& WorkDir() { return test_support::ProgramScratchDir("sound_kit"); }
 
 const std::string& WavPath() {
     static const std::string path = (WorkDir() / "music.wav").string();
@@ -57,14 +33,9 @@ const std::string& WavPath() {
 
 // One headless platform for the whole test program, recording to WavPath().
 void StartPlatform() {
-    static bool started = false;
-    if (started) return;
     PlatformOptions options;
-    options.headless = true;
     options.wavFile = WavPath();
-    std::string error;
-    ASSERT_TRUE(PlatformInit(options, &error)) << error;
-    started = true;
+    test_support::StartHeadlessOnce(options);
 }
 
 forge::S3mSample Square(uint8_t volume) {

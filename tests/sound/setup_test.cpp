@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,15 +59,10 @@ std::vector<uint8_t> ReadBytes(const fs::path& p) {
 
 class SetupProgram : public ::testing::Test {
 protected:
-    fs::path dir;
+    test_support::ScratchDir scratch{"setup"};
+    fs::path dir = scratch.path;
     void SetUp() override {
         if (!fs::exists(fs::path(NEBULA_BINARY_DIR) / "t_nebula-setup")) GTEST_SKIP() << "t_nebula-setup not built";
-        dir = fs::temp_directory_path() / ("t_nebula_setup_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
 };
 

@@ -8,21 +8,14 @@
 #include "platform/platform_internal.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
+#include "support/headless.h"
 
 using namespace nebula;
 using namespace nebula::sound;
 
 namespace {
 
-void StartHeadless() {
-    static bool started = false;
-    if (started) return;
-    PlatformOptions options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(PlatformInit(options, &error)) << error;
-    started = true;
-}
+void StartHeadless() { test_support::StartHeadlessOnce(); }
 
 }  // namespace
 

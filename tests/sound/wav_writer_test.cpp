@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sound/wav_writer.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace nebula;
@@ -18,8 +19,8 @@ using namespace nebula::sound;
 namespace {
 
 struct WavFile {
-    fs::path path = fs::temp_directory_path() / ("t_nebula_wav_" + std::to_string(::getpid()) + ".wav");
-    ~WavFile() { fs::remove(path); }
+    test_support::ScratchDir dir{"wav"};
+    fs::path path = dir / "test.wav";
     std::vector<uint8_t> bytes() const {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "support/run_program.h"
 
 // Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
 #include <X11/Xlib.h>
@@ -176,7 +176,7 @@ void AddConfig(const Scratch& s) {
     if (fs::exists(config))
         fs::copy_file(config, s.dir / "MIDAS.CFG", fs::copy_options::overwrite_existing);
     else
-        s.WriteConfig({-1, -1, -1, -1, -1, 44100, 0});
+        s.WriteConfig(nebula::sound::SoundConfig{});
 }
 
 const std::string kProgram = std::string(NEBULA_BINARY_DIR) + "/t_nebula";

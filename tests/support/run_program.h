@@ -1,6 +1,7 @@
 // run_program.h -- runs the built t_nebula in a scratch folder for end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -11,31 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-// A fresh folder holding the built data files (and, if asked, a MIDAS.CFG).
+// A fresh folder holding the built data files and, unless told otherwise,
+// a MIDAS.CFG that chooses no sound.
 struct Scratch {
+    test_support::ScratchDir folder;
     fs::path dir;
-    explicit Scratch(const std::string& name, bool withConfig = true) {
-        dir = fs::temp_directory_path() / ("t_nebula_e2e_" + name + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* f : {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d",
-                              "t_nebula.s3m"}) {
-            fs::path src = fs::path(NEBULA_DATA_DIR) / f;
-            if (fs::exists(src)) fs::copy_file(src, dir / f, fs::copy_options::overwrite_existing);
-        }
-        if (withConfig) WriteConfig({4, -1, -1, -1, -1, 44100, 0});
+    explicit Scratch(const std::string& name, bool withConfig = true) : folder("e2e_" + name), dir(folder.path) {
+        std::string error;
+        EXPECT_TRUE(test_support::CopyDataFiles(dir, &error)) << error;
+        if (withConfig) WriteConfig(test_support::SilentConfig());
     }
-    ~Scratch() { fs::remove_all(dir); }
-    void WriteConfig(const std::vector<int>& words, const std::string& name = "MIDAS.CFG") const {
-        std::ofstream out(dir / name, std::ios::binary);
-        for (int w : words) {
-            out.put(static_cast<char>(w & 0xFF));
-            out.put(static_cast<char>((w >> 8) & 0xFF));
-        }
+    // Writes `config` as `name`, as the setup program writes it.
+    void WriteConfig(const nebula::sound::SoundConfig& config, const std::string& name = "MIDAS.CFG") const {
+        std::string error;
+        EXPECT_TRUE(test_support::WriteConfig(dir, config, name, &error)) << error;
     }
 };
 
