@@ -4,7 +4,7 @@
 // written is finished.
 #include <gtest/gtest.h>
 
-#include "e2e/run_program.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/run_program.h"
 #include "gfx/cpu.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 

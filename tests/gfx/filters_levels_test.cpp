@@ -11,7 +11,7 @@
 #include "gfx/blend.h"
 #include "gfx/cpu.h"
 #include "gfx/filters.h"
-#include "gfx_fixture.h"
+#include "support/gfx_fixture.h"
 
 using namespace nebula;
 using namespace gfx_test;
