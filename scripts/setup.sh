@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libxmp-dev libpng-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick openmpt123
 )

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/record.h"
 
 namespace nebula {
 
@@ -96,7 +97,20 @@ bool ParsePause(const std::string& text, int64_t* at, int64_t* ticks) {
     return true;
 }
 
-enum class Kind { Flag, Text, Tick, TickList, Scene, Time, OnOff, Scale, Volume, Pause };
+// A whole number from 0 to 1000000 (small values only: rates, sizes, qualities).
+bool ParseSmall(const std::string& text, int* value) {
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *value = std::atoi(text.c_str());
+    return *value <= 1000000;
+}
+
+// "WxH" (or "WXH").
+bool ParseSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find_first_of("xX");
+    return x != std::string::npos && ParseSmall(text.substr(0, x), width) && ParseSmall(text.substr(x + 1), height);
+}
+
+enum class Kind { Flag, Text, Tick, TickList, Scene, Time, OnOff, Scale, Volume, Pause, Number, Size };
 
 struct KnownOption {
     const char* name;
@@ -112,7 +126,9 @@ constexpr KnownOption kOptions[] = {
     {"--from", Kind::Time},          {"--lights", Kind::Text},        {"--lights-device", Kind::Text},
     {"--max-ticks", Kind::Tick},     {"--vsync", Kind::OnOff},
     {"--fullscreen", Kind::Flag},    {"--scale", Kind::Scale},        {"--volume", Kind::Volume},
-    {"--pause-at", Kind::Pause},
+    {"--pause-at", Kind::Pause},     {"--record", Kind::Text},
+    {"--record-size", Kind::Size},   {"--record-fps", Kind::Number},  {"--record-quality", Kind::Number},
+    {"--record-lamps", Kind::OnOff},
 };
 
 constexpr int kMaxScale = 16;
@@ -155,6 +171,11 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     else if (name == "--scale") ParseNumber(value, 1, kMaxScale, &o.scale);
     else if (name == "--volume") ParseNumber(value, 0, 100, &o.volume);
     else if (name == "--pause-at") ParsePause(value, &o.pauseAt, &o.pauseTicks);
+    else if (name == "--record") o.recordFile = value;
+    else if (name == "--record-size") ParseSize(value, &o.recordWidth, &o.recordHeight);
+    else if (name == "--record-fps") ParseSmall(value, &o.recordFps);
+    else if (name == "--record-quality") ParseSmall(value, &o.recordQuality);
+    else if (name == "--record-lamps") o.recordLamps = value == "on";
 }
 
 // The value's check: empty when it is good.
@@ -203,6 +224,14 @@ std::string CheckValue(const KnownOption& option, const std::string& value) {
             int64_t at, ticks;
             return ParsePause(value, &at, &ticks) ? "" : name + " needs T,D: a display tick and a number of ticks, not '" + value + "'";
         }
+        case Kind::Number: {
+            int n;
+            return ParseSmall(value, &n) ? "" : name + " needs a whole number, not '" + value + "'";
+        }
+        case Kind::Size: {
+            int w, h;
+            return ParseSize(value, &w, &h) ? "" : name + " needs WIDTHxHEIGHT, e.g. 1600x1200, not '" + value + "'";
+        }
     }
     return "";
 }
@@ -248,6 +277,7 @@ std::string ModeWordWarning(const std::vector<std::string>& words) {
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl;
     bool maxTicksGiven = false;
+    std::vector<std::string> given;  // the options' names, in order
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string word = argv[i];
         if (word == "-h") {
@@ -280,16 +310,23 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (cl.error.empty()) cl.error = CheckValue(*option, value);
         if (cl.error.empty()) Apply(cl, name, value);
         if (name == "--max-ticks") maxTicksGiven = true;
+        given.push_back(name);
     }
     if (!cl.error.empty() || cl.help || cl.version) return cl;
 
     PlatformOptions& o = cl.options;
-    if (!o.contactSheet.empty()) o.headless = true;
+    if (!o.contactSheet.empty() || !o.recordFile.empty()) o.headless = true;
     if (!o.seekText.empty() && !cl.words.empty() && (cl.words[0] == "playgame" || cl.words[0] == "showzeb")) {
         cl.error = o.seekText.substr(0, o.seekText.find(' ')) + " starts the music video part-way; " + cl.words[0] +
                    " has no such places";
         return cl;
     }
+    // The recording's own options say nothing without a recording.
+    for (const std::string& name : given)
+        if (o.recordFile.empty() && name.rfind("--record-", 0) == 0 && cl.error.empty())
+            cl.error = name + " works only with --record";
+    if (cl.error.empty() && !o.recordFile.empty()) cl.error = plat::RecordCheckOptions(o);
+    if (!cl.error.empty()) return cl;
     if (!o.headless) {
         // These steer the virtual clock and mean nothing in real time.
         const char* headlessOnly = !o.keyAt.empty() ? "--key-at"
@@ -341,6 +378,19 @@ const char* UsageText() {
            "  --mouse-script FILE    headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
            "                         320-column picture coordinates, bit 0 left, bit 1 right\n"
            "  --contact-sheet FILE   headless: one PNG with a frame of every 3 seconds\n"
+           "  --record FILE          headless: record the run as a video with its music;\n"
+           "                         FILE.mkv lossless (FFV1 RGB, FLAC), FILE.mp4 (H.264,\n"
+           "                         AAC; plays in browsers), FILE.webm (VP9, Opus)\n"
+           "  --record-size WxH      the video's frame size (default 1600x1200: each pixel\n"
+           "                         5x6, exactly 4:3); the picture is scaled by whole\n"
+           "                         pixels into the largest 4:3 area, centred on black;\n"
+           "                         even sizes for .mp4\n"
+           "  --record-fps N         frames per second, 1 to 70 (default 70, one per\n"
+           "                         display tick); fewer show the tick at each instant\n"
+           "  --record-quality Q     lower is better: .mp4 0-51 (default 20), .webm 0-63\n"
+           "                         (default 30); .mkv is lossless and takes none\n"
+           "  --record-lamps on|off  draw the keyboard lights in the bottom-right corner\n"
+           "                         once the program uses them (default on)\n"
            "  --scene N              start the music video at the first frame of scene N\n"
            "                         (1 title, 2 tiles, 3 objects, 4 tunnel, 5 landscape,\n"
            "                         6 cloud, 7 finale)\n"

@@ -48,6 +48,12 @@ struct PlatformOptions {
     int volume = 100;                     // 0..100: the loudness of the sound output (not of the WAV)
     int64_t pauseAt = -1;                 // headless: pause when this display tick ends ...
     int64_t pauseTicks = 0;               // ... for this many ticks
+    // A video of the run (headless); the codecs follow the file's extension.
+    std::string recordFile;
+    int recordWidth = 1600, recordHeight = 1200;  // 320x200 at 5x6 pixels each: 4:3
+    int recordFps = 70;                   // 1..70; below 70 each frame is the tick showing at its instant
+    int recordQuality = -1;               // crf-like, lower is better; -1 for the codec's default
+    bool recordLamps = true;              // the keyboard lights drawn in a corner once they are used
 };
 
 // Parses the port's `--options` out of argv (they may stand anywhere) and
@@ -197,6 +203,14 @@ void PlatformSetPauseHook(void (*hook)(bool paused));
 // mode's own (0, the default, for the music video; 1 for the game and the
 // hidden picture).
 void PlatformSetCloseExitCode(int code);
+// Headless: the music on its way to a recording (--record). The sound
+// system announces its sample format when it starts, hands over each
+// pump's samples (interleaved; 8-bit unsigned or 16-bit signed) and says
+// how long a song lasts when it starts one (an estimate for the progress).
+// Without a recording these do nothing.
+void PlatformAudioFormat(int rate, int channels, int bits);
+void PlatformAudioMixed(const uint8_t* samples, int frames);
+void PlatformSongLength(int64_t milliseconds);
 
 // The game clock (18.2 Hz). Start/stop correspond to hooking and unhooking
 // the BIOS timer-tick interrupt; `hook` is called at every game tick.

@@ -19,6 +19,7 @@
 #include "platform/exit_codes.h"
 #include "platform/keyboard_lights.h"
 #include "platform/platform_internal.h"
+#include "platform/record.h"
 
 namespace nebula {
 
@@ -190,7 +191,7 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
     if (machine.initialised) PlatformShutdown();
     InstallStopSignals();
     machine.options = options;
-    if (!machine.options.contactSheet.empty()) machine.options.headless = true;
+    if (!machine.options.contactSheet.empty() || !machine.options.recordFile.empty()) machine.options.headless = true;
 
     // The machine starts in text mode, on the terminal.
     machine.graphics = false;
@@ -521,6 +522,7 @@ void PlatformReleaseKeyboardLights() { ReleaseKeyboardLights(); }
 
 void PlatformConsoleWrite(const std::string& text) {
     if (text.empty()) return;
+    RecordConsoleWillWrite();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     terminalMidLine = text.back() != '\n';

@@ -7,6 +7,7 @@
 //
 //   1. save the shot of tick k, if one is asked for (and the contact-sheet
 //      frame every 210 ticks); pause here if --pause-at asks for it;
+//      the recording takes the display as frame k;
 //   2. the platform tick becomes k + 1;
 //   3. the frame hook runs (FrameHook: TickCount += 1);
 //   4. the audio pump mixes one seventieth of a second of music;
@@ -29,6 +30,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/platform_internal.h"
+#include "platform/record.h"
 
 namespace nebula::plat {
 
@@ -92,6 +94,7 @@ void EndDisplayTick() {
         ContactSheetAdd(k);
         vm.lastSheetTick = k;
     }
+    RecordTickEnded(k);
 
     if (k >= machine.options.maxTicks)
         StopHopelessRun("the run has gone on for --max-ticks " + std::to_string(machine.options.maxTicks) +
@@ -205,10 +208,18 @@ bool HeadlessInit(std::string* error, int* exitCode) {
         return false;
     }
     ContactSheetReset();
+    if (!o.recordFile.empty() && !RecordOpen(o, error)) {
+        *exitCode = kExitCantCreate;
+        return false;
+    }
     return true;
 }
 
-void HeadlessShutdown() { ContactSheetReset(); }
+void HeadlessShutdown() {
+    ContactSheetReset();
+    std::string error;
+    if (!RecordFinish(&error)) PlatformOutputFailed(error);
+}
 
 void HeadlessFrameShown() {
     vm.lastShown = vm.tick;

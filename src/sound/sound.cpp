@@ -159,6 +159,7 @@ void Produce(int64_t frames) {
 // stops the program at its next wait point.
 void Record(const uint8_t* samples, size_t bytes) {
     if (!WavWrite(kit.wav, samples, bytes)) PlatformOutputFailed(kit.wav.error);
+    PlatformAudioMixed(samples, static_cast<int>(bytes / kit.queue.frameBytes));
 }
 
 // Takes `frames` from the queue for an output that has nowhere to put
@@ -327,6 +328,7 @@ void StartOutput() {
             kit.silentThread = std::thread(SilentThread);
             break;
         case Output::Pump:
+            PlatformAudioFormat(kit.rate, kit.format.channels, kit.format.bits);
             PlatformSetAudioPump(AudioPump);
             break;
     }
@@ -464,6 +466,9 @@ void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spa
     }
     // Cubic spline resampling: less aliasing than the linear default.
     xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    xmp_frame_info fi;
+    xmp_get_frame_info(module->context, &fi);
+    PlatformSongLength(fi.total_time);
     // The module plays from order 0 and, at its end, loops to the start.
     for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
     kit.playing = module;
