@@ -449,8 +449,8 @@ const char* UsageText() {
            "  65       a file named on the command line is malformed (the file and\n"
            "           line are named)\n"
            "  66       a file named on the command line cannot be opened\n"
-           "  73       an output cannot be created (shots, WAV, trace, contact sheet),\n"
-           "           or no display can be opened for the window\n"
+           "  73       an output cannot be created (shots, WAV, trace, contact sheet,\n"
+           "           recording), or no display can be opened for the window\n"
            "  74       writing an output failed during the run\n"
            "  75       a headless run stopped because it could never end\n"
            "  128+N    stopped by signal N\n";

@@ -864,8 +864,13 @@ bool RecordFinish(std::string* error) {
     Recorder& r = *rec;
     rec = nullptr;
     if (!r.started) {
-        std::string startError;
-        if (!Start(r, &startError)) Fail(r, startError);
+        // The run ended before its first frame (a failed start-up says why):
+        // no video, and no empty file left behind.
+        avio_closep(&r.format->pb);
+        std::error_code ec;
+        std::filesystem::remove(r.file, ec);
+        FreeRecorder(&r);
+        return true;
     }
     if (r.audio && !Failed(r)) {
         ConvertAudio(r, nullptr, 0, true);

@@ -78,6 +78,20 @@ TEST(Options, WordsAndValues) {
     const PlatformOptions paused = Parse({"--headless", "--pause-at", "300,140"}).options;
     EXPECT_EQ(paused.pauseAt, 300);
     EXPECT_EQ(paused.pauseTicks, 140);
+    const PlatformOptions record = Parse({"--record", "v.mp4", "--record-size", "1280x960", "--record-fps=30",
+                                          "--record-quality", "0", "--record-lamps", "off"}).options;
+    EXPECT_TRUE(record.headless) << "a recording implies headless";
+    EXPECT_EQ(record.recordFile, "v.mp4");
+    EXPECT_EQ(record.recordWidth, 1280);
+    EXPECT_EQ(record.recordHeight, 960);
+    EXPECT_EQ(record.recordFps, 30);
+    EXPECT_EQ(record.recordQuality, 0);
+    EXPECT_FALSE(record.recordLamps);
+    const PlatformOptions plain = Parse({"--record", "V.MKV"}).options;
+    EXPECT_EQ(plain.recordWidth, 1600);
+    EXPECT_EQ(plain.recordHeight, 1200);
+    EXPECT_EQ(plain.recordFps, 70);
+    EXPECT_TRUE(plain.recordLamps);
     EXPECT_TRUE(Parse({"lights", "--help"}).help);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_TRUE(Parse({"--version", "lights"}).version);
@@ -117,6 +131,29 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not '17'"},
         {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
         {{"--volume=-1"}, "--volume needs a whole number from 0 to 100, not '-1'"},
+        {{"--record", "show.avi"},
+         "--record: cannot tell the video format of 'show.avi'; name the file .mkv (lossless), .mp4 or .webm"},
+        {{"--record", "show"},
+         "--record: cannot tell the video format of 'show'; name the file .mkv (lossless), .mp4 or .webm"},
+        {{"--record-size", "800x600"}, "--record-size works only with --record"},
+        {{"--record-lamps", "off", "--headless"}, "--record-lamps works only with --record"},
+        {{"--record", "v.mkv", "--record-size", "800"}, "--record-size needs WIDTHxHEIGHT, e.g. 1600x1200, not '800'"},
+        {{"--record", "v.mkv", "--record-size", "319x240"},
+         "--record-size 319x240 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a side)"},
+        {{"--record", "v.mkv", "--record-size", "8000x6000"},
+         "--record-size 8000x6000 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a side)"},
+        {{"--record", "v.mp4", "--record-size", "641x480"},
+         "--record-size 641x480: an .mp4 video needs an even width and height"},
+        {{"--record", "v.mkv", "--record-fps", "0"}, "--record-fps needs 1 to 70 frames per second, not 0"},
+        {{"--record", "v.mkv", "--record-fps", "71"}, "--record-fps needs 1 to 70 frames per second, not 71"},
+        {{"--record", "v.mkv", "--record-fps", "29.97"}, "--record-fps needs a whole number, not '29.97'"},
+        {{"--record", "v.mkv", "--record-quality", "10"},
+         "--record-quality does not apply to a lossless .mkv recording"},
+        {{"--record", "v.mp4", "--record-quality", "52"},
+         "--record-quality for .mp4 goes from 0 (best) to 51, not 52"},
+        {{"--record", "v.webm", "--record-quality", "64"},
+         "--record-quality for .webm goes from 0 (best) to 63, not 64"},
+        {{"--record", "v.webm", "--record-lamps", "yes"}, "--record-lamps needs on or off, not 'yes'"},
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);
@@ -160,7 +197,8 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
                              "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
                              "--max-ticks", "--help", "-h", "--version", "--pause-at", "--vsync", "--fullscreen",
-                             "--scale", "--volume", "F12", "Pause"})
+                             "--scale", "--volume", "F12", "Pause", "--record", "--record-size", "--record-fps",
+                             "--record-quality", "--record-lamps"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     // Every exit code the program can give.
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",

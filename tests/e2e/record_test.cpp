@@ -1,0 +1,201 @@
+// End-to-end recordings read back by an independent reader (ffprobe and
+// ffmpeg): codecs, frame rate and count, the lossless frames against the
+// headless shots of the same run, the soundtrack against its WAV file,
+// identical files from identical runs, a run stopped by SIGINT, write
+// failures and an output that cannot be created.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+#include "support/png_read.h"
+
+using namespace e2e;
+
+namespace {
+
+using test_support::Png;
+
+// Runs a command; its standard output.
+std::string Capture(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// ffprobe's key=value lines for one stream ("v:0", "a:0"), frames counted.
+std::map<std::string, std::string> Probe(const fs::path& file, const std::string& stream) {
+    std::map<std::string, std::string> fields;
+    const std::string out = Capture("ffprobe -v error -count_frames -select_streams " + stream +
+                                    " -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate,"
+                                    "sample_rate,channels,nb_read_frames -of default=nw=1 '" +
+                                    file.string() + "'");
+    for (const std::string& line : Lines(out)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return fields;
+}
+
+// The tick the run exited at: the number of display ticks it ended.
+long long ExitTick(const fs::path& trace) {
+    const std::vector<std::string> exits = Events(ReadAll(trace), "exit");
+    return exits.empty() ? -1 : Field(exits.back(), "tick");
+}
+
+// The samples of a WAV file (the "data" chunk).
+std::string WavData(const fs::path& file) {
+    const std::string wav = ReadAll(file);
+    for (size_t pos = 12; pos + 8 <= wav.size();) {
+        const uint32_t size = static_cast<uint8_t>(wav[pos + 4]) | static_cast<uint8_t>(wav[pos + 5]) << 8 |
+                              static_cast<uint8_t>(wav[pos + 6]) << 16 | uint32_t{static_cast<uint8_t>(wav[pos + 7])} << 24;
+        if (wav.compare(pos, 4, "data") == 0) return wav.substr(pos + 8, size);
+        pos += 8 + size + (size & 1);
+    }
+    return "";
+}
+
+fs::path ShotOf(const fs::path& dir, long long tick) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%06lld.png", tick);
+    return dir / name;
+}
+
+TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
+    Scratch s("record_lossless");
+    // The key at 100 starts the credits: graphics frames, then text frames.
+    const Result r = RunDemo(s.dir, "--record show.mkv --key-at 100 --wav music.wav --trace t.jsonl "
+                                    "--shot-at 0,57,99,150 --shot-dir shots");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const long long ticks = ExitTick(s.dir / "t.jsonl");
+    ASSERT_GT(ticks, 150);
+
+    auto video = Probe(s.dir / "show.mkv", "v:0");
+    EXPECT_EQ(video["codec_name"], "ffv1");
+    EXPECT_EQ(video["width"] + "x" + video["height"], "1600x1200");
+    EXPECT_EQ(video["r_frame_rate"], "70/1");
+    EXPECT_EQ(video["nb_read_frames"], std::to_string(ticks)) << "one frame per display tick";
+    auto audio = Probe(s.dir / "show.mkv", "a:0");
+    EXPECT_EQ(audio["codec_name"], "flac");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["channels"], "2");
+
+    // The soundtrack decoded is the WAV file, sample for sample.
+    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + (s.dir / "show.mkv").string() + "' -map 0:a -f s16le '" +
+                           (s.dir / "sound.raw").string() + "'").c_str()),
+              0);
+    const std::string wav = WavData(s.dir / "music.wav");
+    EXPECT_EQ(wav.size(), static_cast<size_t>(ticks * 44100 / 70 * 4));
+    EXPECT_TRUE(ReadAll(s.dir / "sound.raw") == wav) << "the soundtrack differs from the WAV file";
+
+    // Frame n is the shot of tick n: 5x6 frame pixels for each picture
+    // pixel; the text screen's 640x400 fill the same frame.
+    const long long picked[] = {0, 57, 99, 150};
+    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + (s.dir / "show.mkv").string() +
+                           "' -vf \"select=eq(n\\,0)+eq(n\\,57)+eq(n\\,99)+eq(n\\,150)\" -fps_mode passthrough "
+                           "-f rawvideo -pix_fmt rgb24 '" + (s.dir / "frames.raw").string() + "'")
+                              .c_str()),
+              0);
+    const std::string frames = ReadAll(s.dir / "frames.raw");
+    constexpr size_t kFrame = 1600 * 1200 * 3;
+    ASSERT_EQ(frames.size(), 4 * kFrame);
+    bool sawText = false;
+    for (int i = 0; i < 4; ++i) {
+        Png shot;
+        ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", picked[i]).string())) << picked[i];
+        sawText = sawText || !shot.indexed;
+        long long wrong = 0;
+        for (int y = 0; y < 1200; ++y)
+            for (int x = 0; x < 1600; ++x) {
+                const uint8_t* want = shot.indexed
+                                          ? &shot.palette[3 * shot.pixels[(y / 6) * 320 + x / 5]]
+                                          : &shot.pixels[((y * 400 / 1200) * 640 + x * 640 / 1600) * 3];
+                const char* got = &frames[i * kFrame + (static_cast<size_t>(y) * 1600 + x) * 3];
+                for (int c = 0; c < 3; ++c) wrong += static_cast<uint8_t>(got[c]) != want[c];
+            }
+        EXPECT_EQ(wrong, 0) << "frame " << picked[i];
+    }
+    EXPECT_TRUE(sawText) << "tick 150 should be on the credits' text screen";
+}
+
+TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
+    struct Case {
+        const char* file;
+        const char* options;
+        const char* videoCodec;
+        const char* audioCodec;
+        const char* audioRate;
+        int fps;
+    } cases[] = {
+        {"a.mkv", "--record-fps 30", "ffv1", "flac", "44100", 30},
+        {"a.mp4", "", "h264", "aac", "44100", 70},
+        {"a.webm", "--record-fps 50", "vp9", "opus", "48000", 50},
+    };
+    Scratch s("record_formats");
+    for (const Case& c : cases) {
+        const std::string args = std::string("--record ") + c.file + " --record-size 320x240 --key-at 30 " +
+                                 c.options + " --trace t.jsonl";
+        const Result first = RunDemo(s.dir, args);
+        ASSERT_EQ(first.exitCode, 0) << c.file << ": " << first.err;
+        const std::string bytes = ReadAll(s.dir / c.file);
+        const Result second = RunDemo(s.dir, args);
+        ASSERT_EQ(second.exitCode, 0) << c.file << ": " << second.err;
+        EXPECT_TRUE(bytes == ReadAll(s.dir / c.file)) << c.file << ": two recordings of one run differ";
+        EXPECT_NE(first.err.find(std::string("recorded ") + c.file), std::string::npos) << first.err;
+
+        const long long ticks = ExitTick(s.dir / "t.jsonl");
+        auto video = Probe(s.dir / c.file, "v:0");
+        EXPECT_EQ(video["codec_name"], c.videoCodec) << c.file;
+        EXPECT_EQ(video["width"] + "x" + video["height"], "320x240") << c.file;
+        EXPECT_EQ(video["r_frame_rate"], std::to_string(c.fps) + "/1") << c.file;
+        EXPECT_EQ(video["nb_read_frames"], std::to_string((ticks * c.fps + 69) / 70)) << c.file;
+        if (std::string(c.videoCodec) != "ffv1") EXPECT_EQ(video["pix_fmt"], "yuv420p") << c.file;
+        auto audio = Probe(s.dir / c.file, "a:0");
+        EXPECT_EQ(audio["codec_name"], c.audioCodec) << c.file;
+        EXPECT_EQ(audio["sample_rate"], c.audioRate) << c.file;
+        EXPECT_EQ(audio["channels"], "2") << c.file;
+    }
+    // Laid out for browsers: the index comes before the frames.
+    const std::string mp4 = ReadAll(s.dir / "a.mp4");
+    EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+}
+
+TEST(Record, StoppedBySigintTheFileIsFinished) {
+    Scratch s("record_sigint");
+    // The whole show would take a while; the signal comes after a second.
+    const std::string command = "cd '" + s.dir.string() + "' && ( '" + std::string(NEBULA_BINARY_DIR) +
+                                "/t_nebula' --record cut.mp4 --record-size 320x240 >/dev/null 2>err.txt & "
+                                "pid=$!; sleep 1.5; kill -INT $pid; wait $pid; echo $? )";
+    const std::string code = Capture(command);
+    EXPECT_EQ(code, "130\n") << ReadAll(s.dir / "err.txt");
+    auto video = Probe(s.dir / "cut.mp4", "v:0");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_GT(std::atoi(video["nb_read_frames"].c_str()), 10);
+    EXPECT_EQ(Probe(s.dir / "cut.mp4", "a:0")["codec_name"], "aac");
+}
+
+TEST(Record, OutputsThatFail) {
+    Scratch s("record_fail");
+    // A folder that does not exist: refused before the run, nothing left.
+    Result r = RunDemo(s.dir, "--record no/such/folder/v.mkv --key-at 10");
+    EXPECT_EQ(r.exitCode, 73) << r.err;
+    EXPECT_NE(r.err.find("cannot create the recording no/such/folder/v.mkv"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "refused before the demo starts";
+
+    // A full disk: the run stops with a message and exit code 74.
+    fs::create_symlink("/dev/full", s.dir / "full.mkv");
+    r = RunDemo(s.dir, "--record full.mkv --record-size 320x240 --key-at 10");
+    EXPECT_EQ(r.exitCode, 74) << r.err;
+    EXPECT_NE(r.err.find("cannot write full.mkv: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("recorded full.mkv"), std::string::npos) << "no summary of a failed recording";
+}
+
+}  // namespace
