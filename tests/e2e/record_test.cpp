@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "support/run_program.h"
 #include "support/png_read.h"
 
 using namespace e2e;
