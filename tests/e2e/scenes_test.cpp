@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "flow/scenes.h"
 #include "support/png_read.h"
 #include "support/run_program.h"
 
@@ -21,7 +23,9 @@ namespace {
 
 using test_support::Png;
 
-constexpr int kSceneEnd[7] = {376, 1152, 2176, 2944, 3456, 4280, 4470};
+constexpr int kSceneEnd[] = {nebula::kTitleSceneEnd,     nebula::kTileSceneEnd,      nebula::kObjectSceneEnd,
+                              nebula::kTunnelSceneEnd,    nebula::kLandscapeSceneEnd, nebula::kCloudSceneEnd,
+                              nebula::kFinaleSceneEnd};
 constexpr int kShotEvery = 150;
 constexpr int kLastShot = 36000;  // beyond the end of the music video
 // The landscape's last frame, drawn at song row 3457, one past the end of
@@ -106,9 +110,9 @@ bool Black(const std::vector<int>& c) { return c[0] == 0 && c[1] == 0 && c[2] ==
 
 TEST_F(MusicVideo, ScenesStartInOrderOnTheFrameAfterTheLastEnds) {
     ASSERT_EQ(firstRun.exitCode, 0) << firstRun.err;
-    ASSERT_EQ(starts.size(), 7u);
+    ASSERT_EQ(starts.size(), std::size(kSceneEnd));
     EXPECT_EQ(starts[0].tick, 0);
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < static_cast<int>(std::size(kSceneEnd)); ++k) {
         EXPECT_EQ(starts[k].scene, k + 1);
         if (k == 0) continue;
         EXPECT_GT(starts[k].tick, starts[k - 1].tick);
