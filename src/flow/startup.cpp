@@ -8,15 +8,19 @@
 // returns to the program entry.
 #include "flow/startup.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "flow/data_files.h"
 #include "game/game.h"
 #include "gfx/blend.h"
 #include "gfx/filters.h"
 #include "gfx/page.h"
 #include "gfx/wirefont.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "render3d/o3d.h"
 #include "render3d/renderer.h"
@@ -40,13 +44,24 @@ void BuildTunnelWave() {
 
 // The sound configuration must exist and open for reading and writing; a
 // read-only file counts as missing. Its contents are read later, by the
-// sound system. Any letter case of the name will do.
+// sound system. Any letter case of the name will do. Opening for update
+// succeeds for root whatever the permissions say, so a file without any
+// write permission bit counts as read-only too, for everyone.
 static bool SoundSetupPresent() {
-    std::string path = sound::FindFileAnyCase(".", "midas.cfg");
+    std::string path = PlatformConfigPath("midas.cfg");
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f) return false;
+    struct stat st;
+    const bool writable = fstat(fileno(f), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     std::fclose(f);
-    return true;
+    return writable;
+}
+
+// Where the configuration was looked for, and how to make one.
+static std::string NoSetupHelp() {
+    const std::string user = UserConfigDir();
+    return "no writable MIDAS.CFG in the current folder" + (user.empty() ? std::string() : " or in " + user) +
+           "; t_nebula-setup writes one (t_nebula-setup --defaults for the defaults)";
 }
 
 static void LoadObject(O3dObject& object, const ObjectFile& file) {
@@ -59,10 +74,13 @@ void StartUp(const std::vector<std::string>& words) {
     const std::string mode = words.empty() ? std::string() : words[0];
     // Closing the window ends a mode as the mode itself would end.
     if (mode == "playgame" || mode == "showzeb") PlatformSetCloseExitCode(1);
+    // Which files the platform looks for in the data folder.
+    PlatformSetDataFileNames(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)));
 
     PlatformConsoleWrite("Checking sound setup.\n");
     if (!SoundSetupPresent()) {
         PlatformConsoleWrite("Run setup dude!\n");
+        PlatformMessage(NoSetupHelp());
         PlatformExit(99);
     }
     sound::SetDefaults();

@@ -5,7 +5,8 @@
 // stored as the first 64 KiB of the data archive; only when there is no
 // archive is it computed from the current MasterPalette (with a notice and
 // a progress mark per row on the screen) and written out as a new archive
-// that holds the table alone.
+// that holds the table alone (kept in memory only, with a line that says
+// so, where that archive cannot or must not be written).
 #include "gfx/blend.h"
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "gfx/page.h"
 #include "gfx/pcx.h"
 #include "gfx/romfont.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace nebula {
@@ -66,7 +68,15 @@ void LoadBlendTable(uint8_t threshold) {
         return;
     }
 
-    CreateForWriting(file, kDataArchive);
+    // The new archive is written where the demo always wrote it, in the
+    // current folder, when that is where its data comes from; never into an
+    // installed data folder. Where it cannot be written the table is used
+    // from memory for this run.
+    std::string notWritten;
+    if (!PlatformDataDirIsCurrent())
+        notWritten = "the data folder " + PlatformDataDir() + " is not the current folder";
+    else if (!TryCreateForWriting(file, kDataArchive, &notWritten))
+        notWritten = file.name + " cannot be created: " + notWritten;
     // Before the graphics mode is set, Vga is not yet handed out; the
     // notice then goes to the frame buffer the mode switch will show.
     Page screen = Vga ? Vga : PlatformFrameBuffer();
@@ -76,6 +86,11 @@ void LoadBlendTable(uint8_t threshold) {
         uint8_t* row = BlendTable + a * 256;
         for (int b = 0; b < 256; ++b)
             row[b] = BlendNearest(MasterPalette, static_cast<uint8_t>(a), static_cast<uint8_t>(b), threshold);
+    }
+    if (!notWritten.empty()) {
+        PlatformMessage("no " + std::string(kDataArchive) + " was found, so the colour blend table was computed; it is " +
+                        "used from memory and not written (" + notWritten + ")");
+        return;
     }
     FileBufPos = 0;
     for (int i = 0; i < kTableBytes; ++i) WriteByte(file, BlendTable[i]);

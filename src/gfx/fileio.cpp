@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace nebula {
@@ -59,7 +60,8 @@ int DosOpenError(int err) {
     }
 }
 
-static bool OpenFile(DataFile& file, const std::string& name, const char* mode, int* dosError) {
+static bool OpenFile(DataFile& file, const std::string& fileName, const char* mode, int* dosError) {
+    const std::string name = PlatformDataPath(fileName);
     file.name = name;
     file.handle = nullptr;
     file.writing = mode[0] == 'w';
@@ -84,7 +86,7 @@ static bool OpenFile(DataFile& file, const std::string& name, const char* mode, 
     return true;
 }
 
-static const char* DosErrorText(int code) {
+const char* DosErrorText(int code) {
     switch (code) {
         case 2: return "file not found";
         case 3: return "path not found";
@@ -100,13 +102,21 @@ bool TryOpenForReading(DataFile& file, const std::string& name) {
 
 void OpenForReading(DataFile& file, const std::string& name) {
     int code = 0;
-    if (!OpenFile(file, name, "rb", &code)) PlatformFailIo(code, name, std::string("cannot open: ") + DosErrorText(code));
+    if (!OpenFile(file, name, "rb", &code))
+        PlatformFailIo(code, file.name, std::string("cannot open: ") + DosErrorText(code));
 }
 
 void CreateForWriting(DataFile& file, const std::string& name) {
     int code = 0;
     if (!OpenFile(file, name, "wb", &code))
-        PlatformFailIo(code, name, std::string("cannot create: ") + DosErrorText(code));
+        PlatformFailIo(code, file.name, std::string("cannot create: ") + DosErrorText(code));
+}
+
+bool TryCreateForWriting(DataFile& file, const std::string& name, std::string* why) {
+    int code = 0;
+    if (OpenFile(file, name, "wb", &code)) return true;
+    *why = DosErrorText(code);
+    return false;
 }
 
 int64_t DataFileSize(DataFile& file) {

@@ -24,8 +24,9 @@ extern uint8_t ByteBuf[1024];
 // A file opened for buffered access, with its name for error reports.
 struct DataFile {
     std::FILE* handle = nullptr;
-    std::string name;
+    std::string name;     // the path as opened: in the data folder for the demo's own files
     bool writing = false;
+    std::string notOpen;  // why a file opened without a check is not open, for the 103 report
 };
 
 void ReadByte(DataFile& file, uint8_t& b);
@@ -36,11 +37,16 @@ int DosOpenError(int err);
 
 // Opens an existing file read-only. TryOpenForReading gives false when it
 // cannot (a folder of that name counts as not openable); OpenForReading
-// ends the program instead.
+// ends the program instead. The demo's own data files are opened in the
+// data folder (platform/paths.h), other names as they are.
 bool TryOpenForReading(DataFile& file, const std::string& name);
 void OpenForReading(DataFile& file, const std::string& name);
 // Creates (or empties) a file for writing; a failure ends the program.
+// TryCreateForWriting gives false instead, with the reason in `why`.
 void CreateForWriting(DataFile& file, const std::string& name);
+bool TryCreateForWriting(DataFile& file, const std::string& name, std::string* why);
+// Plain words for why an open failed, by its DOS error number.
+const char* DosErrorText(int code);
 // The size of an open file in bytes.
 int64_t DataFileSize(DataFile& file);
 void SeekDataFile(DataFile& file, int64_t offset);

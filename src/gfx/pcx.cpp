@@ -36,6 +36,11 @@ void LoadPcx(Page page, const std::string& fileName, uint8_t paletteLast, uint8_
     OpenForReading(file, fileName);
     const int64_t fileSize = DataFileSize(file);
     const std::string entry = "the picture at offset " + std::to_string(entryOffset);
+    // The archive the blend table's loader writes when there is none holds
+    // the table alone: say so, rather than only that the picture is not there.
+    if (fileSize == kBlendTableBytes && static_cast<int64_t>(entryOffset) + entryLength > fileSize)
+        RefuseDataFile(file, "it holds only the colour blend table (the 65536 bytes written when no archive was "
+                             "found), not the pictures");
     if (static_cast<int64_t>(entryOffset) + entryLength > fileSize)
         RefuseDataFile(file, entry + " of length " + std::to_string(entryLength) +
                                  " runs past the end of the file (" + std::to_string(fileSize) + " bytes)");

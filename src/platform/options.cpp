@@ -129,6 +129,7 @@ constexpr KnownOption kOptions[] = {
     {"--pause-at", Kind::Pause},     {"--record", Kind::Text},
     {"--record-size", Kind::Size},   {"--record-fps", Kind::Number},  {"--record-quality", Kind::Number},
     {"--record-lamps", Kind::OnOff},
+    {"--data", Kind::Text},
 };
 
 constexpr int kMaxScale = 16;
@@ -150,6 +151,7 @@ void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
     else if (name == "--wav") o.wavFile = value;
     else if (name == "--mouse-script") o.mouseScript = value;
     else if (name == "--contact-sheet") o.contactSheet = value;
+    else if (name == "--data") o.dataDir = value;
     else if (name == "--scene" || name == "--from") {
         if (o.SeekRequested() || !o.seekText.empty()) {
             cl.error = "give one of --scene and --from, once";
@@ -418,6 +420,9 @@ const char* UsageText() {
            "                         on a small screen)\n"
            "  --volume N             loudness of the sound output, 0 to 100 (default 100);\n"
            "                         the WAV of --wav and the volume bars are not changed\n"
+           "  --data DIR             read the data files from DIR (by default from the\n"
+           "                         current folder when it holds them, else from where\n"
+           "                         they were installed)\n"
            "  --version              the version\n"
            "  -h, --help             this text\n"
            "\n"

@@ -30,6 +30,7 @@ struct PlatformOptions {
     std::string wavFile;                  // write the music that was played here
     std::string mouseScript;              // headless: "TICK X Y BUTTONS" lines (game ticks)
     std::string contactSheet;             // headless: one picture of frames every few seconds
+    std::string dataDir;                  // the data files' folder; empty: found as paths.h says
     // Start part-way into the music video: at the first frame of scene
     // seekScene (1..7), at display tick seekTick, or at the first frame
     // drawn once the song has reached row seekRow. At most one is set;
@@ -76,8 +77,8 @@ std::string ModeWordWarning(const std::vector<std::string>& words);
 
 // Start and stop. PlatformInit opens no window yet: the display stays in
 // "text mode" (console lines go to standard output) until
-// PlatformSetGraphicsMode. The window back-end makes sure here that a
-// display can be opened. Returns false with a one-line message and the
+// PlatformSetGraphicsMode, and the window back-end needs a display only
+// from then on (without one it ends the program there, exit 73). Returns false with a one-line message and the
 // exit code that goes with it (exit_codes.h) on failure.
 // Calling it again starts afresh (tests do); PlatformShutdown closes the
 // window and the trace without ending the program. `exitCode`, if given,
@@ -118,12 +119,16 @@ void PlatformOutputFailed(const std::string& line);
 void PlatformCheckStop();
 
 // A failed file operation: says on standard error which file and what went
-// wrong, then PlatformExit with the DOS error number (2 file not found,
-// 3 path not found, 5 access denied, 100 read error, 101 write error,
-// 103 file not open).
+// wrong (and, for one of the demo's data files, a second line saying how
+// to mend it), then PlatformExit with the DOS error number (2 file not
+// found, 3 path not found, 5 access denied, 100 read error, 101 write
+// error, 103 file not open).
 [[noreturn]] void PlatformFailIo(int dosCode, const std::string& file, const std::string& what);
 // Out of memory: exit code 203.
 [[noreturn]] void PlatformFailMemory(const std::string& what);
+// One line on standard error, "t_nebula: " and `line`, on a line of its
+// own: a console line left open ("Loading..") is ended first.
+void PlatformMessage(const std::string& line);
 
 // Seeking. A run that starts part-way into the show first plays everything
 // before that point on the virtual clock, as fast as it can: nothing is

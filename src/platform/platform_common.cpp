@@ -18,6 +18,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/keyboard_lights.h"
+#include "platform/paths.h"
 #include "platform/platform_internal.h"
 #include "platform/record.h"
 
@@ -215,6 +216,16 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
     machine.seeking = machine.options.SeekRequested();
     seekEndRoutines.clear();
 
+    PlatformForgetFolders();
+    if (!machine.options.dataDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(machine.options.dataDir, ec)) {
+            *error = "--data " + machine.options.dataDir + ": there is no such folder";
+            *exitCode = kExitNoInput;
+            return false;
+        }
+    }
+
     if (!machine.options.traceFile.empty()) {
         std::lock_guard<std::mutex> guard(traceLock);
         traceFile = std::fopen(machine.options.traceFile.c_str(), "w");
@@ -323,15 +334,40 @@ void PlatformCheckStop() {
     if (outputFailed.load()) PlatformExit(kExitIoError);
 }
 
-void PlatformFailIo(int dosCode, const std::string& file, const std::string& what) {
+void PlatformMessage(const std::string& line) {
+    // A message never runs on from "Loading..": the console's line ends first.
+    if (terminalMidLine) PlatformConsoleWrite("\n");
     std::fflush(stdout);
-    std::fprintf(stderr, "t_nebula: %s: %s (error %d)\n", file.c_str(), what.c_str(), dosCode);
+    std::fprintf(stderr, "t_nebula: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// How to mend a failed data file, by its DOS error; "" for other files.
+static std::string DataFileMend(int dosCode, const std::string& file) {
+    const std::string base = std::filesystem::path(file).filename().string();
+    if (!IsDataFileName(base)) return "";
+    switch (dosCode) {
+        case 2:
+        case 3:
+        case 103:
+            return "the data files were looked for in " + PlatformDataSearchText() +
+                   "; t_nebula-forge --out DIR makes them all, and --data DIR names their folder";
+        case 5: return "check that " + file + " can be read (its permissions)";
+        case 100: return "t_nebula-forge --out DIR makes a whole new " + base;
+        case 101: return "check that the folder of " + file + " can be written and has room";
+        default: return "";
+    }
+}
+
+void PlatformFailIo(int dosCode, const std::string& file, const std::string& what) {
+    PlatformMessage(file + ": " + what + " (error " + std::to_string(dosCode) + ")");
+    const std::string mend = DataFileMend(dosCode, file);
+    if (!mend.empty()) PlatformMessage(mend);
     PlatformExit(dosCode);
 }
 
 void PlatformFailMemory(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "t_nebula: out of memory for %s (error 203)\n", what.c_str());
+    PlatformMessage("out of memory for " + what + " (error 203)");
     PlatformExit(203);
 }
 

@@ -271,7 +271,26 @@ void HeadlessMouseRead(int* x, int* y, int* buttons) {
     *x = 2 * m.x, *y = m.y, *buttons = m.buttons;
 }
 
+// The shots asked for that the run never reached, in one line.
+void ReportShotsNotReached() {
+    std::vector<int64_t> missed;
+    for (int64_t t : machine.options.shotAt)
+        if (t >= vm.tick) missed.push_back(t);
+    if (missed.empty()) return;
+    std::string list;
+    const size_t named = std::min<size_t>(missed.size(), 5);
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) list += (i + 1 == missed.size()) ? " and " : ", ";
+        list += std::to_string(missed[i]);
+    }
+    if (missed.size() > named) list += " and " + std::to_string(missed.size() - named) + " more";
+    PlatformMessage("--shot-at: tick" + std::string(missed.size() > 1 ? "s " : " ") + list +
+                    (missed.size() > 1 ? " were" : " was") + " never reached: the run ended at tick " +
+                    std::to_string(vm.tick));
+}
+
 void HeadlessAtExit() {
+    if (!machine.seeking) ReportShotsNotReached();
     const std::string& file = machine.options.contactSheet;
     if (file.empty()) return;
     // The display as the program leaves it ends the sheet.

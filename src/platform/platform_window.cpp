@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/exit_codes.h"
 #include "platform/icon.h"
 #include "platform/picture_scaler.h"
 #include "platform/platform_internal.h"
@@ -152,9 +153,8 @@ void DestroyRenderer() {
 }
 
 [[noreturn]] void FailOpen(const std::string& why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "t_nebula: %s\n", DisplayError(why).c_str());
-    PlatformExit(1);
+    PlatformMessage(DisplayError(why));
+    PlatformExit(kExitCantCreate);
 }
 
 void SetIcon() {
@@ -217,6 +217,16 @@ void ReadRefreshRate() {
 }
 
 void OpenWindow() {
+    // The display is needed only from here on: the start-up's own lines and
+    // checks (a missing sound configuration, a missing data file) come first.
+    if (!w.videoUp) {
+        std::string error;
+        if (!StartVideo(&error)) {
+            PlatformMessage(error);
+            PlatformExit(kExitCantCreate);
+        }
+        w.videoUp = true;
+    }
     // --scale, or 3x, or the largest whole scale below 3 that fits the screen.
     int scale = machine.options.scale > 0 ? machine.options.scale : kOpenScale;
     SDL_Rect usable;
@@ -760,8 +770,7 @@ bool WindowInit(std::string* error) {
     // SIGINT and SIGTERM are the platform's own (PlatformCheckStop): SDL
     // would turn them into a quit, which ends with 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!StartVideo(error)) return false;
-    w.videoUp = true;
+    (void)error;  // the display is opened with the window, at the first graphics mode
     // A seek plays up to its point on the virtual clock; the real one
     // starts where it ends.
     if (!machine.seeking) DisplayClockStart();

@@ -14,12 +14,14 @@
 // read as 0.
 #include "render3d/o3d.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "render3d/transform.h"
 
@@ -34,7 +36,7 @@ uint16_t ReadWord(DataFile& file) {
     // a byte transfer that did not reset the position) is treated the same,
     // so that the buffer is never read past its end.
     if (FileBufPos >= 512) {
-        if (!file.handle) PlatformFailIo(103, file.name, "file not open");
+        if (!file.handle) PlatformFailIo(103, file.name, "file not open" + file.notOpen);
         size_t got = std::fread(WordBuf, 1, sizeof WordBuf, file.handle);
         if (std::ferror(file.handle)) PlatformFailIo(100, file.name, "read error");
         // A short block is accepted; what lies past the end of the file reads as 0.
@@ -89,8 +91,12 @@ static void CheckFaces(DataFile& file, const O3dObject& object) {
 void ReadO3dFile(O3dObject& object) {
     FileBufPos = 512;
     DataFile file;
-    file.name = object.FileName;
-    file.handle = std::fopen(object.FileName.c_str(), "rb");
+    // The open is not checked here: the first word read finds the file not
+    // open and ends the program with 103, as the demo did; the report says why.
+    file.name = PlatformDataPath(object.FileName);
+    file.handle = std::fopen(file.name.c_str(), "rb");
+    if (!file.handle)
+        file.notOpen = errno == ENOENT ? ": it is missing" : std::string(": it cannot be opened (") + std::strerror(errno) + ")";
 
     object.LastVertex = static_cast<int16_t>(ReadWord(file));
     object.FaceCount = static_cast<int16_t>(ReadWord(file));

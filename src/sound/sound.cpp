@@ -28,14 +28,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/exit_codes.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "sound/audio_queue.h"
+#include "sound/library_noise.h"
 #include "sound/output_volume.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
@@ -251,8 +255,13 @@ int DeviceBufferFrames(int rate) {
     return frames;
 }
 
-bool OpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+// Opens the machine's sound output; false with the reason, in SDL's words.
+bool OpenDevice(std::string* why) {
+    QuietSoundLibraries();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = kit.rate;
     want.format = kit.format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
@@ -261,6 +270,11 @@ bool OpenDevice() {
     want.callback = DeviceCallback;
     kit.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (kit.device == 0) {
+        // SDL's text mostly names the driver itself ("ALSA: Couldn't open ...").
+        const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+        const std::string text = SDL_GetError();
+        const bool named = !driver.empty() && strncasecmp(text.c_str(), driver.c_str(), driver.size()) == 0;
+        *why = named || driver.empty() ? text : driver + ": " + text;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -345,14 +359,20 @@ void GoLive() {
     StartOutput();
 }
 
-[[noreturn]] void Fail(const std::string& text) {
+// The kit's own error line, then, where the port can say more, a line
+// with the file or device and what to do about it.
+[[noreturn]] void Fail(const std::string& text, const std::string& detail = "") {
     std::string ignored;
     CloseKit(&ignored);
     // The mode set clears the screen, so the message starts a line of its own.
     PlatformSetTextMode();
     PlatformConsoleWrite("MIDAS Error: " + text + "\n");
+    if (!detail.empty()) PlatformMessage(detail);
     PlatformExit(0);
 }
+
+// A path as messages show it: without the "./" of the current folder.
+std::string Shown(const std::string& path) { return path.rfind("./", 0) == 0 ? path.substr(2) : path; }
 
 }  // namespace
 
@@ -361,7 +381,12 @@ void SetDefaults() { SoundSettings = SoundConfig{}; }
 void LoadConfig(const std::string& fileName) {
     std::string error;
     SoundConfig config;
-    if (!ReadConfigFile(FindFileAnyCase(".", fileName), &config, &error)) Fail(error);
+    const std::string path = PlatformConfigPath(fileName);
+    if (!ReadConfigFile(path, &config, &error))
+        Fail(error, Shown(path) + ": " +
+                        (error == "Unexpected end of file" ? "shorter than the 14 bytes of a sound configuration"
+                                                           : std::string("cannot be read")) +
+                        "; run t_nebula-setup to write it again");
     SoundSettings = config;
 }
 
@@ -384,17 +409,26 @@ void Init() {
     // takes the sound output if there is one. Card type, port, IRQ and DMA
     // have no meaning here.
     const int device = SoundSettings.device;
-    if (device < -1 || device > 4) Fail("Invalid Sound Device");
+    const std::string config = Shown(PlatformConfigPath("MIDAS.CFG"));
+    if (device < -1 || device > 4)
+        Fail("Invalid Sound Device", config + " names sound device " + std::to_string(device) +
+                                         ", which is not one of -1 to 4; run t_nebula-setup to choose again");
+    std::string why;
     if (PlatformHeadless()) {
         kit.output = Output::Pump;
     } else if (device == 4) {
         kit.output = Output::Silent;
-    } else if (OpenDevice()) {
+    } else if (OpenDevice(&why)) {
         kit.output = Output::Device;
     } else if (device == -1) {
+        // Detect found nothing: the No Sound device, as the kit would take it.
+        PlatformMessage("no sound output found; playing silently \u2014 run t_nebula-setup to choose another");
         kit.output = Output::Silent;
     } else {
-        Fail("Sound Device hardware failure");
+        Fail("Sound Device hardware failure",
+             "the system's audio output (device " + std::to_string(device) + " in " + config +
+                 ") does not open (" + why + "); run t_nebula-setup and choose No Sound or detect, or check " +
+                 "that a sound card or sound server is there");
     }
 
     kit.liveOutput = kit.output;
@@ -423,27 +457,34 @@ void Init() {
 }
 
 Module* LoadModule(const std::string& fileName) {
-    const std::string path = FindFileAnyCase(".", fileName);
+    const std::string path = FindFileAnyCase(PlatformDataDir(), fileName);
+    const std::string remake = "; t_nebula-forge --out DIR makes it (with the other data files)";
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) Fail((errno == ENOENT || errno == ENOTDIR) ? "File does not exist" : "Unable to open file");
+    if (!f) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            Fail("File does not exist", Shown(path) + ": the music is missing (looked for in " +
+                                            PlatformDataSearchText() + ")" + remake);
+        Fail("Unable to open file", Shown(path) + ": " + std::strerror(errno));
+    }
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + got);
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (readError) Fail("Unable to read file");
+    if (readError) Fail("Unable to read file", Shown(path) + ": " + std::strerror(errno));
+    const std::string invalid = Shown(path) + " is not a module the player can read" + remake;
 
     Module* m = new Module;
     if (!ParseS3mScore(bytes.data(), bytes.size(), &m->score)) {
         delete m;
-        Fail("Invalid module file");
+        Fail("Invalid module file", invalid);
     }
     m->context = xmp_create_context();
     if (!m->context || xmp_load_module_from_memory(m->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
         if (m->context) xmp_free_context(m->context);
         delete m;
-        Fail("Invalid module file");
+        Fail("Invalid module file", invalid);
     }
     xmp_module_info mi;
     xmp_get_module_info(m->context, &mi);

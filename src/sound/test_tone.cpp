@@ -11,11 +11,13 @@
 #include <numbers>
 #include <vector>
 
+#include "sound/library_noise.h"
 #include "sound/sound.h"
 
 namespace nebula::sound {
 
 static SDL_AudioDeviceID OpenQueued(int rate, const OutputFormat& format, std::string* error) {
+    QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *error = SDL_GetError();
         return 0;

@@ -12,23 +12,53 @@ TEST(StartUp, NoSoundConfigurationStopsWithExitCode99) {
     Result r = RunDemo(s.dir, "--headless");
     EXPECT_EQ(r.exitCode, 99);
     EXPECT_EQ(r.out, "Checking sound setup.\nRun setup dude!\n");
+    // One line more, on standard error: where it looked, what to run.
+    EXPECT_NE(r.err.find((s.dir / ".home" / ".config" / "t_nebula").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("t_nebula-setup"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
 }
 
-TEST(StartUp, UnopenableConfigurationCountsAsMissing) {
-    // A configuration that cannot be opened for writing counts as missing. A
-    // folder of that name can't be opened by anyone, root included.
-    Scratch s("dircfg", /*withConfig=*/false);
-    fs::create_directory(s.dir / "midas.cfg");
-    Result r = RunDemo(s.dir, "--headless");
-    EXPECT_EQ(r.exitCode, 99);
-    EXPECT_NE(r.out.find("Run setup dude!"), std::string::npos);
-
-    if (::geteuid() != 0) {  // permissions don't stop root
-        Scratch ro("rocfg");
-        fs::permissions(ro.dir / "MIDAS.CFG", fs::perms::owner_read);
-        Result r2 = RunDemo(ro.dir, "--headless");
-        EXPECT_EQ(r2.exitCode, 99);
+TEST(StartUp, AConfigurationThatCannotBeWrittenCountsAsMissing) {
+    // A folder of that name, or a file without any write permission bit
+    // (which root could still open for writing), or a read-only file in
+    // the user's configuration folder.
+    const struct {
+        const char* what;
+        void (*make)(const Scratch&);
+    } cases[] = {
+        {"a folder", [](const Scratch& s) { fs::create_directory(s.dir / "midas.cfg"); }},
+        {"no write bits",
+         [](const Scratch& s) {
+             s.WriteConfig({4, -1, -1, -1, -1, 44100, 0});
+             fs::permissions(s.dir / "MIDAS.CFG", fs::perms::owner_read | fs::perms::group_read);
+         }},
+        {"no write bits, in ~/.config/t_nebula",
+         [](const Scratch& s) {
+             const fs::path user = s.dir / ".home" / ".config" / "t_nebula";
+             fs::create_directories(user);
+             s.WriteConfig({4, -1, -1, -1, -1, 44100, 0});
+             fs::rename(s.dir / "MIDAS.CFG", user / "MIDAS.CFG");
+             fs::permissions(user / "MIDAS.CFG", fs::perms::owner_read);
+         }},
+    };
+    for (const auto& c : cases) {
+        Scratch s("rocfg", /*withConfig=*/false);
+        c.make(s);
+        Result r = RunDemo(s.dir, "--headless");
+        EXPECT_EQ(r.exitCode, 99) << c.what;
+        EXPECT_EQ(r.out, "Checking sound setup.\nRun setup dude!\n") << c.what;
     }
+}
+
+TEST(StartUp, TheUsersOwnConfigurationIsReadWhenTheFolderHasNone) {
+    Scratch s("usercfg", /*withConfig=*/false);
+    const fs::path user = s.dir / ".home" / ".config" / "t_nebula";
+    fs::create_directories(user);
+    s.WriteConfig({4, -1, -1, -1, -1, 44100, 0}, "../MIDAS.CFG.tmp");
+    fs::rename(s.dir.parent_path() / "MIDAS.CFG.tmp", user / "MIDAS.CFG");
+    Result r = RunDemo(s.dir, "--headless --key-at 10");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos);
 }
 
 TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
@@ -42,12 +72,78 @@ TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
     EXPECT_NE(r.out.find("MIDAS Error: Unexpected end of file"), std::string::npos) << r.out;
 }
 
-TEST(StartUp, MissingFontExitsWithTheDosErrorNumber) {
-    Scratch s("nofont");
-    fs::remove(s.dir / "wire.fnt");
-    Result r = RunDemo(s.dir, "--headless");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("wire.fnt"), std::string::npos) << r.err;
+TEST(StartUp, AMissingDataFileIsNamedOnALineOfItsOwnWithHowToMakeIt) {
+    const struct {
+        const char* file;
+        int exitCode;
+        const char* midas;  // the sound system's own line, if it is the one that stops
+        const char* says;
+    } cases[] = {
+        {"wire.fnt", 2, nullptr, "wire.fnt: cannot open: file not found (error 2)"},
+        {"object2.o3d", 103, nullptr, "object2.o3d: file not open: it is missing (error 103)"},
+        {"t_nebula.s3m", 0, "MIDAS Error: File does not exist\n", "t_nebula.s3m: the music is missing"},
+        // The blend table is computed and written as a new archive that
+        // holds nothing else, as the demo always did.
+        {"t_nebula.dat", 100, nullptr, "t_nebula.dat: not usable (reported as a read error): it holds only the colour blend table"},
+    };
+    for (const auto& c : cases) {
+        Scratch s("missing");
+        fs::remove(s.dir / c.file);
+        Result r = RunDemo(s.dir, "--headless --key-at 10");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find("t_nebula: " + std::string(c.says)), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_NE(r.err.find("t_nebula-forge --out DIR"), std::string::npos) << c.file << ": " << r.err;
+        if (c.midas) EXPECT_NE(r.out.find(c.midas), std::string::npos) << c.file << ": " << r.out;
+        EXPECT_EQ(r.out.back(), '\n') << c.file << ": the message starts on a line of its own: " << r.out;
+    }
+    Scratch s("tableonly");
+    fs::remove(s.dir / "t_nebula.dat");
+    RunDemo(s.dir, "--headless --key-at 10");
+    EXPECT_EQ(fs::file_size(s.dir / "t_nebula.dat"), 65536u) << "the table alone is written";
+}
+
+TEST(StartUp, TheSoundOutputSaysInItsOwnWordsWhatFailedAndNothingElseIsHeard) {
+    // No display: the start-up runs up to the graphics mode, where the
+    // window cannot open (73); the sound system has started by then. The
+    // ALSA driver finds no card on a machine without one; on a machine
+    // with one the output opens and there is nothing to report.
+    const std::string noWindow = "DISPLAY= WAYLAND_DISPLAY= SDL_AUDIODRIVER=";
+    const struct {
+        int device;
+        const char* driver;
+        int exitCode;
+        const char* midas;
+        const char* says;
+    } cases[] = {
+        {-1, "no_such_driver", 73, nullptr,
+         "no sound output found; playing silently \u2014 run t_nebula-setup to choose another"},
+        {-1, "alsa", 73, nullptr, "no sound output found; playing silently"},
+        {0, "no_such_driver", 0, "MIDAS Error: Sound Device hardware failure\n",
+         "the system's audio output (device 0 in MIDAS.CFG) does not open ("},
+    };
+    for (const auto& c : cases) {
+        Scratch s("sound");
+        s.WriteConfig({c.device, -1, -1, -1, -1, 44100, 0});
+        Result r = RunDemo(s.dir, "", noWindow + c.driver);
+        const std::string what = std::to_string(c.device) + " " + c.driver;
+        if (std::string(c.driver) == "alsa" && r.err.find("no sound output") == std::string::npos) continue;
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+        EXPECT_NE(r.err.find("t_nebula: " + std::string(c.says)), std::string::npos) << what << ": " << r.err;
+        if (c.midas) EXPECT_NE(r.out.find(c.midas), std::string::npos) << what << ": " << r.out;
+        for (const std::string& line : Lines(r.err))
+            EXPECT_EQ(line.rfind("t_nebula: ", 0), 0u) << what << ": a line not of ours: " << line;
+    }
+}
+
+TEST(StartUp, ShotsPastTheEndOfTheRunAreNamed) {
+    Scratch s("shotspast");
+    Result r = RunDemo(s.dir, "--headless --key-at 10 --shot-at 5,900000,900001 --shot-dir shots");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(s.dir / "shots" / "tick-000005.png"));
+    EXPECT_NE(r.err.find("--shot-at: ticks 900000 and 900001 were never reached: the run ended at tick "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
 }
 
 TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {

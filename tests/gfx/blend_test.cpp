@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "gfx/blend.h"
 #include "gfx/pcx.h"
+#include "platform/paths.h"
 #include "support/gfx_fixture.h"
 
 using namespace nebula;
@@ -118,10 +120,44 @@ TEST(LoadBlendTable, ComputesAndWritesTheTableWithoutAnArchive) {
     }
 }
 
-TEST(LoadBlendTable, AnArchiveThatCannotBeCreatedStopsTheProgram) {
-    // A folder of the archive's name can be neither read as the archive nor
-    // replaced by a new one, whoever runs the test.
-    ScratchDir dir("gfx_blend_uncreatable", /*enter=*/true);
-    fs::create_directory(kDataArchive);
-    EXPECT_EXIT(LoadBlendTable(1), testing::ExitedWithCode(5), "t_nebula.dat: cannot create");
+TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMemory) {
+    struct Case {
+        const char* what;
+        bool installedData;  // the data folder is not the current folder
+        const char* says;
+    } cases[] = {
+        // A folder of the archive's name can be neither read as the archive
+        // nor replaced by a new one, whoever runs the test.
+        {"the archive cannot be created", false, "t_nebula.dat cannot be created"},
+        {"the data folder is not the current one", true, "is not the current folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("gfx_blend_memory", /*enter=*/true);
+        PlatformOptions options;
+        options.headless = true;
+        if (c.installedData) {
+            fs::create_directory("installed");
+            std::ofstream("installed/wire.fnt") << "";
+            options.dataDir = (dir.path / "installed").string();
+        } else {
+            fs::create_directory(kDataArchive);
+        }
+        std::string error;
+        ASSERT_TRUE(PlatformInit(options, &error)) << error;
+        PlatformSetDataFileNames({kDataArchive, "wire.fnt"});
+        for (Rgb& m : MasterPalette) m = {0, 0, 0};
+        std::memset(BlendTable ? BlendTable : PlatformFrameBuffer(), 7, 1);
+
+        testing::internal::CaptureStderr();
+        LoadBlendTable(1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 65536; ++i) ASSERT_EQ(BlendTable[i], i % 256) << "the computed table, entry " << i;
+        EXPECT_NE(err.find("used from memory and not written"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        EXPECT_FALSE(fs::is_regular_file(kDataArchive));
+        EXPECT_FALSE(fs::exists(dir.path / "installed" / kDataArchive)) << "nothing written into the data folder";
+        PlatformShutdown();
+    }
 }

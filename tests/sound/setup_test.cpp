@@ -29,9 +29,12 @@ std::string ReadText(const fs::path& p) {
     return ss.str();
 }
 
-// Runs t_nebula-setup in `dir`, its input read from `input` there (none if empty).
-SetupRun RunSetup(const fs::path& dir, const std::string& args, const std::string& input = "") {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + NEBULA_BINARY_DIR + "/t_nebula-setup' " + args +
+// Runs t_nebula-setup in `dir`, its input read from `input` there (none if
+// empty), with `dir`/home as the home folder and `env` set before it.
+SetupRun RunSetup(const fs::path& dir, const std::string& args, const std::string& input = "",
+                  const std::string& env = "") {
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
+                            "' XDG_CONFIG_HOME= " + env + " '" + NEBULA_BINARY_DIR + "/t_nebula-setup' " + args +
                             " >out.txt 2>err.txt <" + (input.empty() ? "/dev/null" : input);
     const int status = std::system(cmd.c_str());
     SetupRun r;
@@ -63,6 +66,8 @@ protected:
     fs::path dir = scratch.path;
     void SetUp() override {
         if (!fs::exists(fs::path(NEBULA_BINARY_DIR) / "t_nebula-setup")) GTEST_SKIP() << "t_nebula-setup not built";
+        // A folder the demo plays from: the file is written next to its data.
+        std::ofstream(dir / "t_nebula.s3m") << "";
     }
 };
 
@@ -92,6 +97,39 @@ TEST_F(SetupProgram, ReplacesAConfigurationOfAnyLetterCase) {
     ASSERT_EQ(RunSetup(dir, "--device 4 --quiet").exitCode, 0);
     EXPECT_EQ(ReadBytes(dir / "midas.cfg"), Words({4, -1, -1, -1, -1, 44100, 0}));
     EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << "a second spelling was made";
+}
+
+TEST_F(SetupProgram, OutsideADataFolderItWritesWhereTheDemoLooksAndSaysWhere) {
+    fs::remove(dir / "t_nebula.s3m");
+    const std::string defaults = "Wrote %s: detect when the demo starts, 44100 Hz, stereo, 16-bit.\n";
+    const struct {
+        std::string args, env;
+        fs::path file;
+    } runs[] = {
+        {"--defaults", "", dir / "home" / ".config" / "t_nebula" / "MIDAS.CFG"},
+        {"--defaults", "XDG_CONFIG_HOME='" + (dir / "xdg").string() + "'", dir / "xdg" / "t_nebula" / "MIDAS.CFG"},
+        {"--defaults --dir '" + (dir / "chosen").string() + "'", "", dir / "chosen" / "MIDAS.CFG"},
+    };
+    for (const auto& r : runs) {
+        const SetupRun run = RunSetup(dir, r.args, "", r.env);
+        ASSERT_EQ(run.exitCode, 0) << r.args << "\n" << run.err;
+        char said[512];
+        std::snprintf(said, sizeof said, defaults.c_str(), r.file.string().c_str());
+        EXPECT_EQ(run.out, said) << r.args;
+        EXPECT_EQ(ReadBytes(r.file), Words({-1, -1, -1, -1, -1, 44100, 0})) << r.args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << "nothing in a folder the demo does not play from";
+}
+
+TEST_F(SetupProgram, NoTestToneWhereNoOutputOpens) {
+    for (const char* driver : {"no_such_driver", "alsa"}) {
+        const SetupRun r = RunSetup(dir, "--device -1", "", std::string("SDL_AUDIODRIVER=") + driver);
+        if (std::string(driver) == "alsa" && r.err.empty()) continue;  // a machine with a sound card
+        EXPECT_EQ(r.exitCode, 0) << driver << "\n" << r.err;
+        EXPECT_EQ(r.out.find("test tone"), std::string::npos) << driver << ": " << r.out;
+        EXPECT_EQ(r.err.rfind("t_nebula-setup: no sound output here (", 0), 0u) << driver << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << driver << ": one line, none of ALSA's: " << r.err;
+    }
 }
 
 TEST_F(SetupProgram, AnswersFromTheTerminalWithDefaultsOnEnter) {

@@ -48,11 +48,16 @@ inline std::string ReadAll(const fs::path& p) {
     return ss.str();
 }
 
-// Runs t_nebula with `args` in `dir`; standard output and error are captured.
-// `env` ("NAME=value ...") is set for the program alone.
+// Runs t_nebula with `args` in `dir`, with HOME in `dir`/.home and no other
+// data folders, and `env` ("NAME=value ...") set last; standard output and
+// error are captured.
 inline Result RunDemo(const fs::path& dir, const std::string& args, const std::string& env = "") {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::string cmd = "cd '" + dir.string() + "' && " + env + " SDL_AUDIODRIVER=dummy '" + std::string(NEBULA_BINARY_DIR) +
+    // The user's own folders are the scratch folder's, so that nothing of
+    // the machine's (a MIDAS.CFG in ~/.config, an installed copy) is found.
+    std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy HOME='" + (dir / ".home").string() +
+                      "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DATA_DIRS='" + (dir / ".no-data").string() + "' " + env + " '" +
+                      std::string(NEBULA_BINARY_DIR) +
                       "/t_nebula' " + args + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
     int status = std::system(cmd.c_str());
     Result r;

@@ -341,17 +341,30 @@ TEST(WindowSmoke, ASeekToTheTunnelOpensOnTheTunnel) {
     Stop(demo);
 }
 
-TEST(WindowSmoke, WithoutADisplayItSaysSoInOneLineAndStartsNothing) {
+TEST(WindowSmoke, WithoutADisplayTheStartUpComesFirstThenOneLine) {
+    // The start-up's own lines and checks come before the display is
+    // needed: without a configuration it is 99, display or not.
+    Scratch none("nodisplay_nocfg", /*withConfig=*/false);
+    pid_t demo = Spawn({kProgram}, none.dir,
+                       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME=" + none.dir.string()},
+                       none.dir / "stdout.txt", none.dir / "stderr.txt");
+    EXPECT_EQ(WaitFor(demo, 30s), 99);
+    EXPECT_EQ(ReadAll(none.dir / "stdout.txt"), "Checking sound setup.\nRun setup dude!\n");
+
     Scratch s("nodisplay", /*withConfig=*/false);
     AddConfig(s);
-    const pid_t demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                             s.dir / "stdout.txt", s.dir / "stderr.txt");
+    demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, s.dir / "stdout.txt",
+                 s.dir / "stderr.txt");
     EXPECT_EQ(WaitFor(demo, 30s), 73);
+    // The sound system may have said first that it found no output.
     const std::string err = ReadAll(s.dir / "stderr.txt");
-    EXPECT_EQ(err.rfind("t_nebula: cannot open a display (", 0), 0u) << err;
-    EXPECT_NE(err.find("use --headless"), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-    EXPECT_EQ(ReadAll(s.dir / "stdout.txt"), "") << "nothing started";
+    const size_t line = err.find("t_nebula: cannot open a display (");
+    ASSERT_NE(line, std::string::npos) << err;
+    EXPECT_TRUE(line == 0 || err[line - 1] == '\n') << err;
+    EXPECT_NE(err.find("use --headless", line), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n', line), err.size() - 1) << "one line, the last: " << err;
+    EXPECT_EQ(ReadAll(s.dir / "stdout.txt"), "Checking sound setup.\nLoading....\n")
+        << "the start-up ran up to the graphics mode";
 }
 
 // What a window manager's close button sends: WM_DELETE_WINDOW.

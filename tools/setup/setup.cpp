@@ -4,10 +4,13 @@
 //   t_nebula-setup --defaults            writes the defaults without asking
 //   t_nebula-setup --device N --rate HZ --mode BITS
 //
-// The file goes to the current folder, over any existing MIDAS.CFG in
-// whatever letter case. When the chosen output can be the machine's sound
-// output, a short quiet tone checks it first (not with --defaults or
-// --no-test).
+// The file goes where the demo will look for it: into the current folder
+// when that already holds a MIDAS.CFG (in whatever letter case, which is
+// then replaced) or the demo's data files, as it always did; otherwise into
+// the user's configuration folder, ~/.config/t_nebula ($XDG_CONFIG_HOME).
+// --dir DIR names the folder. When the chosen output can be the machine's
+// sound output and that output opens, a short quiet tone checks it (not
+// with --defaults or --no-test).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,8 @@
 #include <iostream>
 #include <string>
 
+#include "flow/data_files.h"
+#include "platform/paths.h"
 #include "sound/sound.h"
 
 namespace {
@@ -30,7 +35,9 @@ constexpr long kModes[] = {0, 5, 6, 9, 10};
 
 const char kUsage[] =
     "Usage: t_nebula-setup [options]\n"
-    "Writes the sound configuration MIDAS.CFG for t_nebula into the current folder.\n"
+    "Writes the sound configuration MIDAS.CFG for t_nebula where the demo reads it:\n"
+    "into the current folder if it holds a MIDAS.CFG or the demo's data files,\n"
+    "otherwise into ~/.config/t_nebula ($XDG_CONFIG_HOME/t_nebula).\n"
     "Without options it asks in the terminal; Enter keeps the value shown in brackets.\n"
     "\n"
     "  --defaults      write the defaults without asking (detect the output when\n"
@@ -41,6 +48,7 @@ const char kUsage[] =
     "  --mode BITS     output mode, the sum of one channel bit (1 mono, 2 stereo)\n"
     "                  and one size bit (4 8-bit, 8 16-bit): 5, 6, 9 or 10;\n"
     "                  0 is the default, stereo 16-bit\n"
+    "  --dir DIR       write it into DIR instead\n"
     "  --no-test       do not play the short test tone\n"
     "  --quiet         print nothing when all goes well\n"
     "  --version       show the version\n"
@@ -53,6 +61,7 @@ struct Options {
     bool interactive = true;
     bool test = true;
     bool quiet = false;
+    std::string dir;  // --dir
 };
 
 bool ParseInt(const std::string& text, long* out) {
@@ -169,6 +178,12 @@ int ParseArgs(int argc, char** argv, Options* o) {
             ++i;
             o->config.outputMode = static_cast<int16_t>(v);
             o->interactive = false;
+        } else if (a == "--dir") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "t_nebula-setup: --dir needs a folder (try --help)\n");
+                return kExitUsage;
+            }
+            o->dir = argv[++i];
         } else if (a == "--no-test") {
             o->test = false;
         } else if (a == "--quiet") {
@@ -192,12 +207,17 @@ int main(int argc, char** argv) {
     if (o.interactive) AskAll(&o.config);
 
     // The tone goes to the system's output, so it is played only where the
-    // demo may use that output.
+    // demo may use that output, and only once the output is known to open.
     if (o.test && o.config.device != 4) {
         std::string why;
         const OutputFormat f = nebula::sound::DecodeOutputMode(o.config.outputMode);
-        if (!o.quiet) std::printf("Playing a short test tone...\n");
-        if (!nebula::sound::PlayTestTone(o.config.mixRate, f, kToneMs, &why)) {
+        bool opened = nebula::sound::SoundOutputPresent(&why);
+        if (opened) {
+            if (!o.quiet) std::printf("Playing a short test tone...\n");
+            std::fflush(stdout);
+            opened = nebula::sound::PlayTestTone(o.config.mixRate, f, kToneMs, &why);
+        }
+        if (!opened) {
             if (o.config.device == -1)
                 std::fprintf(stderr, "t_nebula-setup: no sound output here (%s); the demo will run silently\n",
                              why.c_str());
@@ -209,12 +229,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string path = nebula::sound::FindFileAnyCase(".", "MIDAS.CFG");
+    namespace fs = std::filesystem;
+    nebula::PlatformSetDataFileNames(std::vector<std::string>(std::begin(nebula::kDataFiles), std::end(nebula::kDataFiles)));
+    std::string dir = o.dir;
+    if (dir.empty()) {
+        const bool here = !nebula::FindEntryAnyCase(".", "MIDAS.CFG").empty() || nebula::FolderHoldsDataFiles(".");
+        dir = here ? "." : nebula::UserConfigDir();
+        if (dir.empty()) {
+            std::fprintf(stderr, "t_nebula-setup: there is no home folder to write into; use --dir DIR\n");
+            return kExitCantCreate;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "t_nebula-setup: cannot make the folder %s: %s\n", dir.c_str(), ec.message().c_str());
+        return kExitCantCreate;
+    }
+    const std::string path = nebula::sound::FindFileAnyCase(dir, "MIDAS.CFG");
     std::string error;
     if (!nebula::sound::WriteConfigFile(path, o.config, &error)) {
         std::fprintf(stderr, "t_nebula-setup: %s\n", error.c_str());
         return kExitCantCreate;
     }
-    if (!o.quiet) std::printf("Wrote %s: %s.\n", std::filesystem::path(path).filename().c_str(), Describe(o.config).c_str());
+    // In the current folder the name alone; elsewhere the whole path, so
+    // that the user knows where the demo will find it.
+    const std::string shown = dir == "." ? fs::path(path).filename().string() : path;
+    if (!o.quiet) std::printf("Wrote %s: %s.\n", shown.c_str(), Describe(o.config).c_str());
     return 0;
 }

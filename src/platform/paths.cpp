@@ -1,0 +1,180 @@
+// paths.cpp -- finding the data folder and the sound configuration's folder.
+//
+// The data folder is the first candidate that holds any of the demo's data
+// files; a folder that holds only some of them is still taken, so that the
+// loaders name the one that is missing instead of the demo quietly taking
+// the rest from somewhere else. DOS ignored letter case in file names; the
+// checks here do too.
+#include "platform/paths.h"
+
+#include <pwd.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace nebula {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> dataNames;    // the demo's data files
+std::optional<std::string> dataDir;    // settled at first use
+std::vector<std::string> searched;     // the data folders looked in, for messages
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = getpwuid(getuid())) return pw->pw_dir ? pw->pw_dir : "";
+    return "";
+}
+
+// The folder the running program lies in, "" if it cannot be told.
+std::string ProgramDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+// Folders of a colon-separated list, each with "/t_nebula" added; empty
+// items are skipped, as the base directory specification says.
+void AddEach(const std::string& list, std::vector<std::string>* out) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t colon = list.find(':', start);
+        const std::string item = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!item.empty() && item[0] == '/') out->push_back((fs::path(item) / "t_nebula").string());
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+}
+
+std::vector<std::string> DataCandidates() {
+    std::vector<std::string> c;
+    c.push_back(".");
+    const std::string program = ProgramDir();
+    if (!program.empty()) c.push_back((fs::path(program).parent_path() / "share" / "t_nebula").string());
+    std::string dataHome = Env("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome[0] != '/') {
+        const std::string home = HomeDir();
+        dataHome = home.empty() ? "" : (fs::path(home) / ".local" / "share").string();
+    }
+    if (!dataHome.empty()) c.push_back((fs::path(dataHome) / "t_nebula").string());
+    std::string dataDirs = Env("XDG_DATA_DIRS");
+    if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";
+    AddEach(dataDirs, &c);
+    return c;
+}
+
+}  // namespace
+
+void PlatformSetDataFileNames(const std::vector<std::string>& names) {
+    dataNames = names;
+    dataDir.reset();
+}
+
+bool IsDataFileName(const std::string& name) {
+    for (const std::string& n : dataNames)
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) return true;
+    return false;
+}
+
+std::string FindEntryAnyCase(const std::string& dir, const std::string& name) {
+    std::error_code ec;
+    std::string best;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (strcasecmp(entry.c_str(), name.c_str()) == 0 && (best.empty() || entry < best)) best = entry;
+    }
+    return best;
+}
+
+bool FolderHoldsDataFiles(const std::string& dir) {
+    std::error_code ec;
+    for (const std::string& name : dataNames) {
+        const std::string entry = FindEntryAnyCase(dir, name);
+        if (!entry.empty() && fs::is_regular_file(fs::path(dir) / entry, ec)) return true;
+    }
+    return false;
+}
+
+const std::string& PlatformDataDir() {
+    if (dataDir) return *dataDir;
+    searched.clear();
+    const std::string& given = PlatformGetOptions().dataDir;
+    if (!given.empty()) {
+        searched.push_back(given);
+        dataDir = given;
+        return *dataDir;
+    }
+    for (const std::string& dir : DataCandidates()) {
+        searched.push_back(dir);
+        if (FolderHoldsDataFiles(dir)) {
+            dataDir = dir;
+            return *dataDir;
+        }
+    }
+    dataDir = ".";
+    return *dataDir;
+}
+
+std::string PlatformDataPath(const std::string& name) {
+    const std::string& dir = PlatformDataDir();
+    if (dir == "." || !IsDataFileName(name) || name.find('/') != std::string::npos) return name;
+    return (fs::path(dir) / name).string();
+}
+
+bool PlatformDataDirIsCurrent() {
+    const std::string& dir = PlatformDataDir();
+    if (dir == ".") return true;
+    std::error_code ec;
+    return fs::equivalent(dir, ".", ec);
+}
+
+std::string PlatformDataSearchText() {
+    PlatformDataDir();
+    if (!PlatformGetOptions().dataDir.empty()) return "the folder given with --data, " + searched.front();
+    std::string text;
+    for (size_t i = 0; i < searched.size(); ++i) {
+        if (i > 0) text += i + 1 == searched.size() ? " and " : ", ";
+        text += searched[i] == "." ? std::string("the current folder") : searched[i];
+    }
+    return text;
+}
+
+std::string UserConfigDir() {
+    std::string base = Env("XDG_CONFIG_HOME");
+    if (base.empty() || base[0] != '/') {
+        const std::string home = HomeDir();
+        if (home.empty()) return "";
+        base = (fs::path(home) / ".config").string();
+    }
+    return (fs::path(base) / "t_nebula").string();
+}
+
+std::string PlatformConfigPath(const std::string& name) {
+    const std::string here = FindEntryAnyCase(".", name);
+    if (!here.empty()) return here;
+    const std::string user = UserConfigDir();
+    if (user.empty()) return name;
+    const std::string entry = FindEntryAnyCase(user, name);
+    return (fs::path(user) / (entry.empty() ? name : entry)).string();
+}
+
+void PlatformForgetFolders() {
+    dataDir.reset();
+    searched.clear();
+}
+
+}  // namespace nebula

@@ -1,0 +1,83 @@
+// The installed programs, run from a folder that holds nothing of theirs:
+// they find the data where the install put it and the configuration in the
+// user's own folder, write nothing beside the user's files, and the
+// install puts the manual pages, the desktop entry and the icon in place.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "e2e/run_program.h"
+
+using namespace e2e;
+
+namespace {
+
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = fs::temp_directory_path() / ("t_nebula_installed_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "elsewhere");
+        fs::create_directories(root / "home");
+        const std::string cmd = "cmake --install '" + std::string(NEBULA_BINARY_DIR) + "' --prefix '" +
+                                (root / "prefix").string() + "' > '" + (root / "install.log").string() + "' 2>&1";
+        installed = std::system(cmd.c_str()) == 0;
+    }
+    static void TearDownTestSuite() { fs::remove_all(root); }
+    void SetUp() override { ASSERT_TRUE(installed) << ReadAll(root / "install.log"); }
+
+    // Runs an installed program in root/elsewhere, HOME in root/home and
+    // no other data folder than the one next to the program.
+    static Result Run(const std::string& program, const std::string& args) {
+        const fs::path dir = root / "elsewhere";
+        const fs::path out = root / "out.txt", err = root / "err.txt";
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy HOME='" + (root / "home").string() +
+                                "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DATA_DIRS='" + (root / "none").string() +
+                                "' '" + (root / "prefix" / "bin" / program).string() + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const int status = std::system(cmd.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    static std::set<std::string> Listing(const fs::path& dir) {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+        return names;
+    }
+
+    static inline fs::path root;
+    static inline bool installed = false;
+};
+
+TEST_F(Installed, RunsFromAnotherFolderAfterSetUpAndWritesOnlyTheUsersConfiguration) {
+    const fs::path data = root / "prefix" / "share" / "t_nebula";
+    const std::set<std::string> dataBefore = Listing(data);
+    EXPECT_EQ(dataBefore.count("MIDAS.CFG"), 0u) << "the configuration is each user's own";
+
+    Result first = Run("t_nebula", "--headless");
+    EXPECT_EQ(first.exitCode, 99) << first.err;
+    EXPECT_EQ(first.out, "Checking sound setup.\nRun setup dude!\n");
+
+    Result setup = Run("t_nebula-setup", "--defaults");
+    ASSERT_EQ(setup.exitCode, 0) << setup.err;
+    const fs::path config = root / "home" / ".config" / "t_nebula" / "MIDAS.CFG";
+    EXPECT_EQ(setup.out, "Wrote " + config.string() + ": detect when the demo starts, 44100 Hz, stereo, 16-bit.\n");
+    EXPECT_TRUE(fs::is_regular_file(config));
+
+    for (const std::string& args :
+         std::vector<std::string>{"--headless --key-at 10", "--headless --key-at 10 --data '" + data.string() + "'"}) {
+        Result r = Run("t_nebula", args);
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+        EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos) << args << "\n" << r.out;
+    }
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere")) << "nothing is left in the folder it ran from";
+    EXPECT_EQ(Listing(data), dataBefore) << "nothing is written into the installed data folder";
+}
+
+}  // namespace
