@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "e2e/run_program.h"
+#include "support/run_program.h"
 
 using namespace e2e;
 
