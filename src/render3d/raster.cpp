@@ -7,11 +7,16 @@
 // once, in fixed point (1/256 per row along edges, 1/64 per pixel along
 // spans), and turn positions back into whole numbers with arithmetic shifts.
 // Rows are clipped to 0..199; columns are not, and a span that leaves its
-// row lands at the wrapped 16-bit offset inside the same page.
+// row lands at the wrapped 16-bit offset inside the same page. On x86-64
+// the span's texel offsets are formed with vector instructions
+// (raster_simd.cpp); the loop here is the plain version and the reference.
 #include "render3d/raster.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#include "gfx/cpu.h"
+#include "render3d/raster_simd.h"
 
 namespace nebula {
 
@@ -74,19 +79,31 @@ void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t 
 
     const uint16_t left = static_cast<uint16_t>(vL * 320 + uL);
     const uint16_t right = static_cast<uint16_t>(vR * 320 + uR);
-    int16_t au = 0, av = 0;
-    for (int i = 0; i <= n / 2; ++i) {
-        const uint16_t offset = static_cast<uint16_t>((av >> 6) * 320 + (au >> 6));
-        LineBuffer[i] = texture[static_cast<uint16_t>(left - offset)];
-        LineBuffer[n - i] = texture[static_cast<uint16_t>(right + offset)];
-        au = W16(au + su);
-        av = W16(av + sv);
+    const uint16_t start = static_cast<uint16_t>(y * 320 + xl);
+    const int count = n + 1;
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse2) {
+        // A row that stays inside the page and reads no texel of its own
+        // page goes straight into it; any other is built in LineBuffer.
+        const bool direct = start + count <= 65536 && target != texture;
+        uint8_t* row = direct ? target + start : LineBuffer;
+        simd::SpanTexelsSse2(row, texture, left, right, su, sv, n);
+        if (direct) return;
+    } else
+#endif
+    {
+        int16_t au = 0, av = 0;
+        for (int i = 0; i <= n / 2; ++i) {
+            const uint16_t offset = static_cast<uint16_t>((av >> 6) * 320 + (au >> 6));
+            LineBuffer[i] = texture[static_cast<uint16_t>(left - offset)];
+            LineBuffer[n - i] = texture[static_cast<uint16_t>(right + offset)];
+            au = W16(au + su);
+            av = W16(av + sv);
+        }
     }
 
     // One block move into the row; a span that runs past offset 65535 wraps
     // to the start of the page.
-    const uint16_t start = static_cast<uint16_t>(y * 320 + xl);
-    const int count = n + 1;
     const int first = count < 65536 - start ? count : 65536 - start;
     std::memcpy(target + start, LineBuffer, first);
     if (first < count) std::memcpy(target, LineBuffer + first, count - first);

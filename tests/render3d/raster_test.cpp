@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "gfx/cpu.h"
 #include "gfx/page.h"
 
 using namespace nebula;
@@ -172,3 +175,58 @@ TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
 }
 
 }  // namespace
+
+// Every vector level the processor supports fills spans exactly as the
+// plain loop: random spans of every length up to the 320-pixel limit, with
+// texture steps of both signs and texture offsets that wrap, rows that
+// wrap round the end of the page, spans into their own texture page, and
+// random triangles; the target page must agree byte for byte after each.
+TEST_F(Raster, EveryVectorLevelFillsTheSameSpans) {
+    for (int i = 0; i < kPageBytes; ++i) texture_[i] = static_cast<uint8_t>(i * 7 + i / 311);
+    std::mt19937 rng(15);
+    auto pick = [&](int lo, int hi) { return static_cast<int16_t>(lo + static_cast<int>(rng() % (hi - lo + 1))); };
+    struct Span {
+        int16_t xl, xr, uL, vL, uR, vR;
+        uint8_t y;
+    };
+    std::vector<Span> spans;
+    for (int k = 0; k < 400; ++k) {
+        const int16_t xl = pick(0, 319), xr = k % 4 == 0 ? pick(0, 319) : pick(xl, 319);
+        spans.push_back({xl, xr, pick(-400, 400), pick(-300, 300), pick(-400, 400), pick(-300, 300),
+                         static_cast<uint8_t>(pick(0, 205))});
+    }
+    spans.push_back({0, 319, 0, 0, 319, 199, 0});
+    spans.push_back({5, 5, 10, 10, 10, 10, 199});
+    auto draw = [&](Simd level) {
+        SetSimdLevel(level);
+        std::memset(target_, 0, kPageBytes);
+        std::vector<uint8_t> rows;
+        for (const Span& s : spans) {
+            EnvSpan(s.xl, s.xr, s.y, s.uL, s.vL, s.uR, s.vR, target_, texture_);
+            const uint16_t start = static_cast<uint16_t>(s.y * 320 + s.xl);
+            for (int k = 0; k < 320; ++k) rows.push_back(target_[(start + k) & 0xFFFF]);
+        }
+        for (int k = 0; k < 300; ++k)
+            EnvTriangle(pick(0, 319), pick(-20, 220), pick(0, 319), pick(-20, 220), pick(0, 319), pick(-20, 220),
+                        pick(0, 319), pick(0, 199), pick(0, 319), pick(0, 199), pick(0, 319), pick(0, 199), target_,
+                        texture_);
+        rows.insert(rows.end(), target_, target_ + kPageBytes);
+        // Spans drawn into the page they read their texels from.
+        const std::vector<uint8_t> texture(texture_, texture_ + kPageBytes);
+        for (size_t k = 0; k < 40; ++k)
+            EnvSpan(spans[k].xl, spans[k].xr, spans[k].y, spans[k].uL, spans[k].vL, spans[k].uR, spans[k].vR,
+                    texture_, texture_);
+        rows.insert(rows.end(), texture_, texture_ + kPageBytes);
+        std::copy(texture.begin(), texture.end(), texture_);
+        return rows;
+    };
+    const uint32_t seed = rng();
+    rng.seed(seed);
+    const std::vector<uint8_t> want = draw(Simd::Plain);
+    for (Simd level : {Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
+        if (level > SimdSupported()) break;
+        rng.seed(seed);
+        EXPECT_TRUE(draw(level) == want) << SimdName(level);
+    }
+    SetSimdLevel(SimdSupported());
+}
