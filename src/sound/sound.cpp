@@ -8,7 +8,9 @@
 //   Silent  "No Sound": a thread takes samples at the real-time rate and
 //           drops them, so the song still moves on as if it were heard.
 //   Pump    headless: the platform's virtual clock asks, once per display
-//           tick, for exactly one seventieth of a second.
+//           tick, for exactly one seventieth of a second. The module is
+//           mixed ahead on a thread of its own (mix_ahead.h), in the same
+//           order, so the samples and information are the same.
 //
 // A run that seeks plays on the Pump up to the seek point (nothing is heard
 // or written to the WAV file), then hands over to the output it would have
@@ -40,6 +42,7 @@
 #include "platform/platform.h"
 #include "sound/audio_queue.h"
 #include "sound/library_noise.h"
+#include "sound/mix_ahead.h"
 #include "sound/output_volume.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
@@ -102,6 +105,8 @@ struct Kit {
     std::atomic<void (*)()> inVr{nullptr};
 
     bool outputPaused = false;  // the platform's Pause holds the output
+
+    MixAhead ahead;  // headless: the player ticks mixed ahead of the clock
 };
 
 Kit kit;
@@ -135,24 +140,41 @@ int64_t OldestAudible() {
     return kit.output == Output::Device ? kit.chunkStart - kit.deviceBuffer : kit.queue.consumed - 1;
 }
 
-// Mixes one player tick into the queue (silence while nothing plays).
-void MixOneTick() {
-    QueuePrune(kit.queue, OldestAudible());
+// Mixes the next player tick (silence while nothing plays).
+void MixTick(MixedTick& tick) {
     if (kit.playing) {
         xmp_frame_info fi;
         xmp_play_frame(kit.playing->context);
         xmp_get_frame_info(kit.playing->context, &fi);
         const int frames = fi.buffer_size / kit.queue.frameBytes;
         if (frames > 0) {
-            PlayerInfo info;
-            TakeTickInfo(fi, &info);
-            QueuePush(kit.queue, static_cast<const uint8_t*>(fi.buffer), frames, &info);
+            TakeTickInfo(fi, &tick.info);
+            tick.hasInfo = true;
+            tick.frames = frames;
+            const uint8_t* samples = static_cast<const uint8_t*>(fi.buffer);
+            tick.samples.assign(samples, samples + static_cast<size_t>(frames) * kit.queue.frameBytes);
             return;
         }
     }
-    const int frames = kit.rate / kFramesPerSecond;
-    std::vector<uint8_t> silence(static_cast<size_t>(frames) * kit.queue.frameBytes, kit.queue.silence);
-    QueuePush(kit.queue, silence.data(), frames, nullptr);
+    tick.hasInfo = false;
+    tick.frames = kit.rate / kFramesPerSecond;
+    tick.samples.assign(static_cast<size_t>(tick.frames) * kit.queue.frameBytes, kit.queue.silence);
+}
+
+// Puts the next player tick into the queue: the one mixed ahead, if the
+// headless mixing thread has mixed it, or one mixed now.
+void MixOneTick() {
+    QueuePrune(kit.queue, OldestAudible());
+    MixedTick tick;
+    if (!MixAheadTake(kit.ahead, &tick)) MixTick(tick);
+    QueuePush(kit.queue, tick.samples.data(), tick.frames, tick.hasInfo ? &tick.info : nullptr);
+}
+
+// The headless output mixes the module on a thread of its own, ahead of
+// the virtual clock; everything else that touches the player stops it
+// first (dropping what it mixed ahead when the player stops or restarts).
+void StartMixingAhead() {
+    if (kit.output == Output::Pump && kit.playing) MixAheadStart(kit.ahead, MixTick);
 }
 
 void Produce(int64_t frames) {
@@ -310,6 +332,7 @@ bool CloseKit(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     StopScreenSync();
+    MixAheadStop(kit.ahead, false);
     std::lock_guard<std::mutex> guard(kit.lock);
     if (kit.playing) {
         xmp_end_player(kit.playing->context);
@@ -353,6 +376,9 @@ void GoLive() {
     if (!kit.initialised || kit.liveOutput == Output::Pump) return;
     {
         std::lock_guard<std::mutex> guard(kit.lock);
+        // The ticks mixed ahead are the next to be heard; the live output
+        // takes them first and mixes on from there itself.
+        MixAheadStop(kit.ahead, true);
         PlatformSetAudioPump(nullptr);
         kit.output = kit.liveOutput;
     }
@@ -496,6 +522,7 @@ uint16_t GetScreenSync() { return kScreenSync; }
 
 void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spare*/) {
     std::unique_lock<std::mutex> guard(kit.lock);
+    MixAheadStop(kit.ahead, false);
     if (kit.playing) xmp_end_player(kit.playing->context);
     kit.playing = nullptr;
     int flags = 0;
@@ -513,6 +540,7 @@ void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spa
     // The module plays from order 0 and, at its end, loops to the start.
     for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
     kit.playing = module;
+    StartMixingAhead();
 }
 
 void SyncToScreen(uint16_t /*screenSync: the display clock keeps the frame time*/, void (*preVr)(),
@@ -549,6 +577,7 @@ uint16_t HeardSongRow() {
 void StopModule(Module* module) {
     std::lock_guard<std::mutex> guard(kit.lock);
     if (module && kit.playing == module) {
+        MixAheadStop(kit.ahead, false);
         xmp_end_player(module->context);
         kit.playing = nullptr;
     }
