@@ -19,6 +19,7 @@
 #include "gfx/blend.h"
 #include "gfx/filters.h"
 #include "gfx/page.h"
+#include "gfx/pcx.h"
 #include "gfx/wirefont.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -90,7 +91,7 @@ void StartUp(const std::vector<std::string>& words) {
     BuildTunnelWave();
 
     PlatformConsoleWrite("Loading..");
-    LoadBlendTable(1);
+    const bool archiveFound = LoadBlendTable(1);
     PlatformConsoleWrite(".");
     WireFont.FileName = kWireFontFile;
     LoadWireFont(WireFont, 0);
@@ -106,6 +107,11 @@ void StartUp(const std::vector<std::string>& words) {
         game::RunGame(150);
         PlatformExit(1);
     }
+
+    // A broken archive is refused now rather than part-way through the show.
+    // One just written holds the table alone: its pictures are missed at
+    // the first load, as they always were.
+    if (archiveFound) CheckArchivePictures(kDataArchive);
 
     sound::LightsOn = (mode == "lights") ? 1 : 0;
     if (sound::LightsOn) PlatformClaimKeyboardLights();  // the real keyboard's lights join the show

@@ -49,7 +49,7 @@ uint8_t BlendNearest(const Rgb* palette, uint8_t a, uint8_t b, uint8_t threshold
     return result;
 }
 
-void LoadBlendTable(uint8_t threshold) {
+bool LoadBlendTable(uint8_t threshold) {
     if (!BlendTable) {
         BlendTable = static_cast<uint8_t*>(std::malloc(kTableBytes));
         if (!BlendTable) PlatformFailMemory("the colour blend table");
@@ -65,7 +65,7 @@ void LoadBlendTable(uint8_t threshold) {
         FileBufPos = 1024;
         for (int i = 0; i < kTableBytes; ++i) ReadByte(file, BlendTable[i]);
         CloseDataFile(file);
-        return;
+        return true;
     }
 
     // The new archive is written where the demo always wrote it, in the
@@ -95,6 +95,7 @@ void LoadBlendTable(uint8_t threshold) {
     FileBufPos = 0;
     for (int i = 0; i < kTableBytes; ++i) WriteByte(file, BlendTable[i]);
     CloseDataFile(file);
+    return false;
 }
 
 }  // namespace nebula

@@ -8,9 +8,10 @@
 // a gap, whatever the header says about the bytes per line.
 //
 // The archive is not trusted: an entry that does not lie inside the file,
-// is too short for a header and a palette, has a window outside the
-// 320x200 picture or pixel data that runs past the end of the file is
-// refused with a message naming the archive.
+// is too short for a header and a palette, is no 256-colour PCX picture
+// (maker byte, bits per pixel, planes, palette marker), has a window
+// outside the 320x200 picture or pixel data that runs past the end of the
+// file is refused with a message naming the archive and the entry.
 #include "gfx/pcx.h"
 
 #include "gfx/fileio.h"
@@ -28,29 +29,82 @@ int16_t HeaderWord(const uint8_t* header, int offset) {
     return static_cast<int16_t>(header[offset] | (header[offset + 1] << 8));
 }
 
+// The entry as messages name it: the archive's picture of that place, or
+// its offset.
+std::string EntryName(uint32_t entryOffset, uint32_t entryLength) {
+    for (const ArchiveEntry& e : kArchivePictures)
+        if (e.offset == entryOffset && e.length == entryLength)
+            return std::string("the ") + e.name + " picture (offset " + std::to_string(entryOffset) + ")";
+    return "the picture at offset " + std::to_string(entryOffset);
+}
+
+std::string Hex(uint8_t v) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string{digits[v >> 4], digits[v & 15]} + "h";
+}
+
+// What makes an entry no 256-colour PCX picture, or "" if nothing does:
+// manufacturer byte 0Ah, 8 bits per pixel in one plane, and the 0Ch
+// marker in the byte before the palette.
+std::string PcxProblem(const uint8_t header[kHeaderBytes], uint8_t marker) {
+    if (header[0] != 0x0A) return "its first byte is " + Hex(header[0]) + ", not the PCX maker's 0Ah";
+    if (header[3] != 8) return "it has " + std::to_string(header[3]) + " bits per pixel, not 8";
+    if (header[65] != 1) return "it has " + std::to_string(header[65]) + " colour planes, not 1";
+    if (marker != 0x0C) return "the byte before its palette is " + Hex(marker) + ", not the palette marker 0Ch";
+    return "";
+}
+
+// Checks that the entry lies in the file and has room for a header, the
+// marker and the palette; reads its header and marker and refuses it if
+// it is no PCX picture.
+void ReadEntryHead(DataFile& file, int64_t fileSize, const std::string& entry, uint32_t entryOffset,
+                   uint32_t entryLength, uint8_t header[kHeaderBytes]) {
+    if (static_cast<int64_t>(entryOffset) + entryLength > fileSize)
+        RefuseDataFile(file, entry + " of length " + std::to_string(entryLength) +
+                                 " runs past the end of the file (" + std::to_string(fileSize) + " bytes)");
+    if (entryLength < kHeaderBytes + 1 + kPaletteBytes)
+        RefuseDataFile(file, entry + " is " + std::to_string(entryLength) +
+                                 " bytes long, too short for a PCX header and palette");
+    uint8_t marker = 0;
+    SeekDataFile(file, static_cast<int64_t>(entryOffset) + entryLength - kPaletteBytes - 1);
+    ReadBlock(file, &marker, 1);
+    SeekDataFile(file, entryOffset);
+    ReadBlock(file, header, kHeaderBytes);
+    const std::string problem = PcxProblem(header, marker);
+    if (!problem.empty()) RefuseDataFile(file, entry + " is not a 256-colour PCX picture: " + problem);
+}
+
 }  // namespace
+
+void CheckArchivePictures(const std::string& fileName) {
+    DataFile file;
+    OpenForReading(file, fileName);
+    const int64_t fileSize = DataFileSize(file);
+    const ArchiveEntry& last = kArchivePictures[kArchivePictureCount - 1];
+    const int64_t end = static_cast<int64_t>(last.offset) + last.length;
+    if (fileSize < end)
+        RefuseDataFile(file, "holds " + std::to_string(fileSize) + " bytes, but its pictures reach to byte " +
+                                 std::to_string(end) + " (the end of " + EntryName(last.offset, last.length) + ")");
+    for (const ArchiveEntry& e : kArchivePictures) {
+        uint8_t header[kHeaderBytes];
+        ReadEntryHead(file, fileSize, EntryName(e.offset, e.length), e.offset, e.length, header);
+    }
+    CloseDataFile(file);
+}
 
 void LoadPcx(Page page, const std::string& fileName, uint8_t paletteLast, uint8_t colourBase,
              uint32_t entryLength, uint32_t entryOffset) {
     DataFile file;
     OpenForReading(file, fileName);
     const int64_t fileSize = DataFileSize(file);
-    const std::string entry = "the picture at offset " + std::to_string(entryOffset);
+    const std::string entry = EntryName(entryOffset, entryLength);
     // The archive the blend table's loader writes when there is none holds
     // the table alone: say so, rather than only that the picture is not there.
     if (fileSize == kBlendTableBytes && static_cast<int64_t>(entryOffset) + entryLength > fileSize)
         RefuseDataFile(file, "it holds only the colour blend table (the 65536 bytes written when no archive was "
                              "found), not the pictures");
-    if (static_cast<int64_t>(entryOffset) + entryLength > fileSize)
-        RefuseDataFile(file, entry + " of length " + std::to_string(entryLength) +
-                                 " runs past the end of the file (" + std::to_string(fileSize) + " bytes)");
-    if (entryLength < kHeaderBytes + kPaletteBytes)
-        RefuseDataFile(file, entry + " is " + std::to_string(entryLength) +
-                                 " bytes long, too short for a PCX header and palette");
-
-    SeekDataFile(file, entryOffset);
     uint8_t header[kHeaderBytes];
-    ReadBlock(file, header, sizeof header);
+    ReadEntryHead(file, fileSize, entry, entryOffset, entryLength, header);
     const int16_t xMin = HeaderWord(header, 4), yMin = HeaderWord(header, 6);
     const int16_t xMax = HeaderWord(header, 8), yMax = HeaderWord(header, 10);
     if (xMin < 0 || xMin > xMax || xMax >= kScreenWidth || yMin < 0 || yMin > yMax || yMax >= kScreenHeight)

@@ -55,4 +55,9 @@ inline void LoadPcx(Page page, const std::string& fileName, uint8_t paletteLast,
     LoadPcx(page, fileName, paletteLast, colourBase, entry.length, entry.offset);
 }
 
+// Checks, before the show, that the archive reaches to the end of its last
+// picture and that every entry is a 256-colour PCX picture; a file that is
+// not is refused (exit 100) with the entry named.
+void CheckArchivePictures(const std::string& fileName);
+
 }  // namespace nebula

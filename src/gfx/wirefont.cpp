@@ -6,8 +6,8 @@
 // by column; a drawn byte v shows as (v >> 1) + ColourBase.
 //
 // A font file that cannot be drawn from safely is refused with a message:
-// one of 64 KiB or more, one shorter than its header, one with more than
-// 100 glyphs, or one whose glyph records run past the end of the file.
+// one of 64 KiB or more, one shorter than its header, one with no glyphs or
+// more than 100, or one whose glyph records run past the end of the file.
 #include "gfx/wirefont.h"
 
 #include <cstdlib>
@@ -51,6 +51,11 @@ void LoadWireFont(WireFontRecord& font, uint8_t colourBase) {
     if (glyphs > kMaxGlyphs) {
         std::free(image);
         RefuseDataFile(file, "it holds " + std::to_string(glyphs) + " glyphs, more than " + std::to_string(kMaxGlyphs));
+    }
+    if (glyphs == 0) {
+        // A font that can draw nothing would leave every title blank.
+        std::free(image);
+        RefuseDataFile(file, "it holds no glyphs (its glyph count byte is " + std::to_string(glyphField) + ")");
     }
     int32_t pos = kGlyphsAt;
     for (int j = 1; j <= glyphs; ++j) {

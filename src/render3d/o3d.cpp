@@ -6,13 +6,16 @@
 // Scale in 16-bit arithmetic, then rotates them at angle 0 and computes the
 // vertex normals, so that a loaded object is ready to be drawn.
 //
-// The original loader trusted its files. Here a file whose header words lie
-// outside the ranges the arrays can hold, whose faces name a vertex that is
-// not in the file, or whose vertices are shared by more faces than the 8-bit
-// counter of the normals can count is refused with a message naming it
-// (exit code 100, the DOS read error). Words past the end of a short file
-// read as 0.
+// The original loader trusted its files. Here a file shorter than its
+// header or than the vertices and faces its header promises, one without
+// faces, one whose header words lie outside the ranges the arrays can hold,
+// whose faces name a vertex that is not in the file, or whose vertices are
+// shared by more faces than the 8-bit counter of the normals can count is
+// refused with a message naming it (exit code 100, the DOS read error).
+// The word reader itself gives 0 for words past the end of a file.
 #include "render3d/o3d.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -59,6 +62,14 @@ static Vec3w* AllocRecords(size_t bytes, const std::string& what) {
     return block;
 }
 
+// The file's size, or -1 when it did not open (the first word read has
+// already ended the program then).
+static int64_t FileSize(DataFile& file) {
+    struct stat st;
+    if (!file.handle || fstat(fileno(file.handle), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 [[noreturn]] static void RefuseFile(DataFile& file, const std::string& why) {
     if (file.handle) std::fclose(file.handle);
     file.handle = nullptr;
@@ -100,12 +111,21 @@ void ReadO3dFile(O3dObject& object) {
 
     object.LastVertex = static_cast<int16_t>(ReadWord(file));
     object.FaceCount = static_cast<int16_t>(ReadWord(file));
+    const int64_t size = FileSize(file);
+    if (size < 4) RefuseFile(file, "truncated: " + std::to_string(size) + " bytes, shorter than the 4-byte header");
     if (object.LastVertex < 0 || object.LastVertex > kMaxLastVertex)
         RefuseFile(file, "last vertex " + std::to_string(static_cast<uint16_t>(object.LastVertex)) +
                              " is outside 0.." + std::to_string(kMaxLastVertex));
     if (object.FaceCount < 0 || object.FaceCount > kMaxFaceCount)
         RefuseFile(file, "face count " + std::to_string(static_cast<uint16_t>(object.FaceCount)) +
                              " is outside 0.." + std::to_string(kMaxFaceCount));
+    if (object.FaceCount <= 1)
+        RefuseFile(file, "it has no faces (face count " + std::to_string(object.FaceCount) + ")");
+    const int64_t needed = 4 + 6 * (object.LastVertex + 1) + 6 * (object.FaceCount - 1);
+    if (size < needed)
+        RefuseFile(file, "truncated: " + std::to_string(size) + " bytes, but its header promises " +
+                             std::to_string(object.LastVertex + 1) + " vertices and " +
+                             std::to_string(object.FaceCount - 1) + " faces, " + std::to_string(needed) + " bytes");
 
     object.Vertices = AllocRecords(object.LastVertex * 6 + 12, "the vertices of " + object.FileName);
     object.Faces = AllocRecords(object.FaceCount * 6 + 12, "the faces of " + object.FileName);

@@ -45,7 +45,9 @@ constexpr ObjectFile kObjectFiles[3] = {{"object1.o3d", 130}, {"object2.o3d", 59
 extern uint8_t WordBuf[1024];
 uint16_t ReadWord(DataFile& file);
 // Reads and scales the vertices and reads the FaceCount - 1 face records.
-// A file is refused (exit 100, with a message naming it) when LastVertex
+// A file is refused (exit 100, with a message naming it) when it is
+// shorter than its 4-byte header or than what the header promises, when it
+// has no face record (FaceCount 0 or 1), when LastVertex
 // lies outside 0..5461 or FaceCount outside 0..10920, when a face names a
 // vertex beyond LastVertex, or when a vertex lies on more than 255 faces,
 // the most the 8-bit count of the vertex normals can hold.

@@ -36,7 +36,8 @@ constexpr int kMaxSetVolume = 63;
 
 static bool ParsePattern(const uint8_t* data, size_t size, size_t offset, ScorePattern* pattern) {
     if (offset + 2 > size) return false;
-    const size_t packed = Word(data + offset);
+    const size_t packed = Word(data + offset);  // the packed length, these two bytes included
+    if (offset + packed > size) return false;
     size_t p = offset + 2;
     const size_t end = std::min(size, offset + std::max<size_t>(packed, 2));
     int row = 0;
@@ -69,15 +70,21 @@ static bool ParsePattern(const uint8_t* data, size_t size, size_t offset, ScoreP
     return true;
 }
 
-bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score) {
-    if (size < 0x60 || data[0x1D] != 16 || std::memcmp(data + 0x2C, "SCRM", 4) != 0) return false;
+bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score, std::string* why) {
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (size < 0x60 || data[0x1D] != 16 || std::memcmp(data + 0x2C, "SCRM", 4) != 0)
+        return refuse("no S3M module header");
     const int orders = Word(data + 0x20);
     const int instruments = Word(data + 0x22);
     const int patterns = Word(data + 0x24);
     const uint16_t flags = Word(data + 0x26);
     const uint16_t tracker = Word(data + 0x28);
     const size_t pointers = 0x60 + static_cast<size_t>(orders);
-    if (pointers + 2 * static_cast<size_t>(instruments + patterns) > size) return false;
+    if (pointers + 2 * static_cast<size_t>(instruments + patterns) > size)
+        return refuse("its order list and pointers run past the end of the file");
 
     S3mScore s;
     for (int c = 0; c < kScoreChannels; ++c)
@@ -89,8 +96,17 @@ bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score) {
     s.defaultVolume.resize(instruments);
     for (int i = 0; i < instruments; ++i) {
         const size_t at = static_cast<size_t>(Word(data + pointers + 2 * i)) * 16;
-        if (at + 0x1D > size) return false;
+        const std::string name = "instrument " + std::to_string(i + 1);
+        if (at + 0x50 > size) return refuse(name + " runs past the end of the file");
         s.defaultVolume[i] = std::min<uint8_t>(data[at + 0x1C], 64);
+        if (data[at] == 1) {
+            // A sample: its data, at a paragraph pointer, must lie in the file.
+            const size_t start = (static_cast<size_t>(data[at + 0x0D]) << 20) + static_cast<size_t>(Word(data + at + 0x0E)) * 16;
+            const size_t frames = Word(data + at + 0x10) | (static_cast<size_t>(Word(data + at + 0x12)) << 16);
+            const uint8_t sampleFlags = data[at + 0x1F];
+            const size_t bytes = frames * ((sampleFlags & 4) ? 2 : 1) * ((sampleFlags & 2) ? 2 : 1);
+            if (start + bytes > size) return refuse(name + "'s sample data runs past the end of the file");
+        }
     }
 
     // Orders may name patterns past the count in the header; those are empty.
@@ -104,7 +120,8 @@ bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score) {
     for (int i = 0; i < patterns; ++i) {
         const size_t at = static_cast<size_t>(Word(data + patternPointers + 2 * i)) * 16;
         if (at == 0) continue;  // a pattern without data is empty
-        if (!ParsePattern(data, size, at, &s.patterns[i])) return false;
+        if (!ParsePattern(data, size, at, &s.patterns[i]))
+            return refuse("pattern " + std::to_string(i) + " runs past the end of the file");
     }
     *score = std::move(s);
     return true;

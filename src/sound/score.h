@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace nebula::sound {
@@ -37,7 +38,10 @@ struct S3mScore {
 };
 
 // Reads the score out of an S3M file's bytes; false if they are not one.
-bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score);
+// False for a file that is no S3M module or is cut short (an instrument,
+// a sample's data or a pattern that runs past the end), with the reason in
+// `why` if given.
+bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score, std::string* why = nullptr);
 
 // The cell of `channel` in `row` of `pattern`, or an empty cell outside.
 const ScoreCell& ScoreCellAt(const S3mScore& score, int pattern, int row, int channel);

@@ -400,6 +400,23 @@ void GoLive() {
 // A path as messages show it: without the "./" of the current folder.
 std::string Shown(const std::string& path) { return path.rfind("./", 0) == 0 ? path.substr(2) : path; }
 
+// Settings that no sound output can use are replaced; say so in one line
+// rather than play at some other rate in silence.
+void ReportImpossibleSettings() {
+    std::string said;
+    auto add = [&](const std::string& what) { said += (said.empty() ? "" : "; ") + what; };
+    if (SoundSettings.mixRate != kit.rate)
+        add("mixing rate " + std::to_string(SoundSettings.mixRate) + " Hz is outside " + std::to_string(kMinRate) +
+            "-" + std::to_string(kMaxRate) + " Hz, " + std::to_string(kit.rate) + " Hz is used instead");
+    if (SoundSettings.outputMode & ~15) {
+        const OutputFormat f = DecodeOutputMode(SoundSettings.outputMode);
+        add("output mode " + std::to_string(SoundSettings.outputMode) + " has bits other than 1, 2, 4 and 8, " +
+            (f.channels == 1 ? "mono " : "stereo ") + std::to_string(f.bits) + "-bit is used");
+    }
+    if (said.empty()) return;
+    PlatformMessage("MIDAS.CFG: " + said);
+}
+
 }  // namespace
 
 void SetDefaults() { SoundSettings = SoundConfig{}; }
@@ -425,6 +442,7 @@ void Init() {
     }
 
     kit.rate = std::clamp<int>(SoundSettings.mixRate, kMinRate, kMaxRate);
+    ReportImpossibleSettings();
     kit.format = DecodeOutputMode(SoundSettings.outputMode);
     const int frameBytes = kit.format.channels * kit.format.bits / 8;
     QueueReset(kit.queue, frameBytes, kit.format.bits == 8 ? 0x80 : 0x00);
@@ -502,9 +520,10 @@ Module* LoadModule(const std::string& fileName) {
     const std::string invalid = Shown(path) + " is not a module the player can read" + remake;
 
     Module* m = new Module;
-    if (!ParseS3mScore(bytes.data(), bytes.size(), &m->score)) {
+    std::string why;
+    if (!ParseS3mScore(bytes.data(), bytes.size(), &m->score, &why)) {
         delete m;
-        Fail("Invalid module file", invalid);
+        Fail("Invalid module file", Shown(path) + ": " + why + remake);
     }
     m->context = xmp_create_context();
     if (!m->context || xmp_load_module_from_memory(m->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {

@@ -80,11 +80,11 @@ TEST(LoadWireFont, FillsTheRecord) {
 TEST(LoadWireFont, EdgesOfTheFileThatAreAccepted) {
     ScratchDir dir("gfx_font_edges", /*enter=*/true);
     {
-        LoadedFont f(MakeFont(0, 1, {}));  // the header alone
-        EXPECT_EQ(f.font.FileSize, 1068);
+        LoadedFont f(MakeFont(0, 2, {Glyph{'x', {{1}}}}));  // the header and one glyph of one pixel
+        EXPECT_EQ(f.font.FileSize, 1068 + 3);
     }
     {
-        Bytes big = MakeFont(0, 0, {});
+        Bytes big = MakeFont(0, 2, {Glyph{'x', {{1}}}});
         big.resize(65535, 9);  // the largest file
         LoadedFont f(big);
         EXPECT_EQ(f.font.FileSize, 65535);
@@ -118,6 +118,8 @@ TEST(LoadWireFont, RefusesFilesItCannotUse) {
         {"64 KiB or more", big, "smaller than 65536"},
         {"shorter than its header", Bytes(1067, 0), "fewer than its 1068-byte header"},
         {"empty", Bytes(), "fewer than its 1068-byte header"},
+        {"no glyphs: GlyphField 1", MakeFont(2, 1, {kA}), "it holds no glyphs \\(its glyph count byte is 1\\)"},
+        {"no glyphs: all zeros", Bytes(58568, 0), "it holds no glyphs \\(its glyph count byte is 0\\)"},
         {"more than 100 glyphs", MakeFont(0, 102, many), "more than 100"},
         {"GlyphField 255", MakeFont(0, 255, many), "more than 100"},
         {"pixels of the last glyph cut short", cut, "glyph 2 of 2 runs past the end"},
@@ -142,8 +144,11 @@ TEST(WireText, DrawsGlyphsClippedAndDirect) {
     LoadedFont abw(MakeFont(2, 4, {kA, kB, kW}));
     LoadedFont twoA(MakeFont(2, 4, {kB, Glyph{'A', {{30, 30, 30}}}, kA}));  // the later 'A' counts
     LoadedFont space(MakeFont(2, 3, {Glyph{' ', {{40, 40, 40}, {42, 42, 42}}}, kA}));
-    LoadedFont none(MakeFont(2, 1, {kA}));
-    LoadedFont zero(MakeFont(2, 0, {kA}));
+    // Records that hold no glyphs (the loader refuses such files).
+    LoadedFont none(MakeFont(2, 2, {kA}));
+    none.font.GlyphField = 1;
+    LoadedFont zero(MakeFont(2, 2, {kA}));
+    zero.font.GlyphField = 0;
 
     // 'A' at (x, y): columns (2, 4, 6) and (-, 8, 10) halved, plus the base.
     auto glyphA = [](int x, int y) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ TEST_F(O3dFile, ScalingKeepsTheLow16BitsAndRoundsDown) {
         {200, 130, 101},  {100, 256, 100}, {-100, 59, -24},
     };
     for (const Case& c : cases) {
-        Load({0, 0, c.raw, c.raw, c.raw}, c.scale);
+        Load({0, 2, c.raw, c.raw, c.raw, 0, 0, 0}, c.scale);
         EXPECT_EQ(object_.Vertices[0].x, c.loaded) << c.raw << " at scale " << c.scale;
         EXPECT_EQ(object_.Vertices[0].z, c.loaded) << c.raw << " at scale " << c.scale;
         FreeO3dObject(object_);
@@ -69,11 +70,11 @@ TEST_F(O3dFile, ScalingKeepsTheLow16BitsAndRoundsDown) {
 TEST_F(O3dFile, ReadsFaceCountMinusOneRecords) {
     // Three vertices, then more face words than any header asks for.
     const std::vector<int> body = {0, 0, 0, 10, 0, 0, 0, 10, 0, 2, 1, 0, 1, 2, 0, 2, 0, 1};
-    for (int faceCount : {0, 1, 2, 3}) {
+    for (int faceCount : {2, 3}) {
         std::vector<int> words = {2, faceCount};
         words.insert(words.end(), body.begin(), body.end());
         Load(words);
-        const int expected = faceCount > 1 ? faceCount - 1 : 0;
+        const int expected = faceCount - 1;
         const Vec3w records[2] = {{2, 1, 0}, {1, 2, 0}};
         for (int f = 0; f < 2; ++f) {
             const Vec3w want = f < expected ? records[f] : Vec3w{0, 0, 0};
@@ -114,7 +115,7 @@ TEST_F(O3dFile, NormalsComeFromTheVerticesAsRotatedAtLoad) {
 }
 
 TEST_F(O3dFile, SingleVertexObject) {
-    Load({0, 0, 5, 6, 7});
+    Load({0, 2, 5, 6, 7, 0, 0, 0});
     EXPECT_EQ(object_.LastVertex, 0);
     EXPECT_EQ(object_.Vertices[0].y, 6);
     EXPECT_EQ(object_.Normals[0].x, 0);
@@ -127,8 +128,9 @@ TEST_F(O3dFile, WordsAcrossBufferRefillsAndAfterAByteTransfer) {
     auto x = [](int v) { return v % 127; };
     auto y = [](int v) { return -(v % 113); };
     auto z = [](int v) { return (v * 7) % 101; };
-    std::vector<int> words = {199, 0};
+    std::vector<int> words = {199, 2};
     for (int v = 0; v < 200; ++v) words.insert(words.end(), {x(v), y(v), z(v)});
+    words.insert(words.end(), {0, 1, 2});
     for (uint16_t leftOver : {uint16_t(3), uint16_t(1024)}) {
         FileBufPos = leftOver;  // as an earlier byte or word transfer may leave it
         Load(words);
@@ -142,21 +144,26 @@ TEST_F(O3dFile, WordsAcrossBufferRefillsAndAfterAByteTransfer) {
 }
 
 TEST_F(O3dFile, WordsPastTheEndReadAsZero) {
-    // The header promises three vertices and one face; the file stops after x of vertex 1.
-    Load({2, 2, 7, 8, 9, 11});
-    EXPECT_EQ(object_.Vertices[0].z, 9);
-    EXPECT_EQ(object_.Vertices[1].x, 11);
-    EXPECT_EQ(object_.Vertices[1].y, 0);
-    EXPECT_EQ(object_.Vertices[2].z, 0);
-    EXPECT_EQ(object_.Faces[0].x, 0);
-    EXPECT_EQ(object_.Faces[0].z, 0);
+    // Two words and an odd byte, read through a buffer that held other words.
+    std::memset(WordBuf, 0xAB, sizeof WordBuf);
+    const std::string path = Write({7, 8});
+    { std::FILE* f = std::fopen(path.c_str(), "ab"); std::fputc(0x55, f); std::fclose(f); }
+    DataFile file;
+    file.name = path;
+    file.handle = std::fopen(path.c_str(), "rb");
+    FileBufPos = 512;
+    EXPECT_EQ(ReadWord(file), 7);
+    EXPECT_EQ(ReadWord(file), 8);
+    EXPECT_EQ(ReadWord(file), 0x55);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(ReadWord(file), 0) << "word " << 3 + i;
+    std::fclose(file.handle);
 }
 
 TEST_F(O3dFile, TwoObjectsLoadIndependently) {
     O3dObject other;
-    other.FileName = Write({0, 0, 40, 50, 60}, "other.o3d");
+    other.FileName = Write({0, 2, 40, 50, 60, 0, 0, 0}, "other.o3d");
     other.Scale = 128;
-    Load({1, 0, 1, 2, 3, 4, 5, 6});
+    Load({1, 2, 1, 2, 3, 4, 5, 6, 0, 1, 1});
     LoadO3dObject(other);
     EXPECT_EQ(object_.Vertices[1].z, 6);
     EXPECT_EQ(other.LastVertex, 0);
@@ -178,17 +185,31 @@ TEST_F(O3dFileDeathTest, RefusedFilesExitWithTheirDosCode) {
     struct Case {
         const char* what;
         std::vector<int> words;
-        int code;
+        const char* message;
     } cases[] = {
-        {"last vertex above 5461", {5462, 0}, 100},
-        {"negative last vertex", {0xFFFF, 0}, 100},
-        {"face count above 10920", {0, 10921}, 100},
-        {"face index beyond the last vertex", {1, 2, 0, 0, 0, 1, 1, 1, 0, 1, 2}, 100},
-        {"face index that is negative as a signed word", {1, 2, 0, 0, 0, 1, 1, 1, 0xFFFF, 0, 1}, 100},
+        {"last vertex above 5461", {5462, 2}, "last vertex 5462 is outside 0..5461"},
+        {"negative last vertex", {0xFFFF, 2}, "last vertex 65535 is outside 0..5461"},
+        {"face count above 10920", {0, 10921}, "face count 10921 is outside 0..10920"},
+        {"face index beyond the last vertex", {1, 2, 0, 0, 0, 1, 1, 1, 0, 1, 2}, "face 0 uses vertex 2"},
+        {"face index that is negative as a signed word", {1, 2, 0, 0, 0, 1, 1, 1, 0xFFFF, 0, 1}, "uses vertex 65535"},
+        {"empty", {}, "truncated: 0 bytes, shorter than the 4-byte header"},
+        {"face count 0", {0, 0, 1, 2, 3}, "it has no faces \\(face count 0\\)"},
+        {"face count 1", {0, 1, 1, 2, 3}, "it has no faces \\(face count 1\\)"},
+        {"cut in the vertices", {2, 2, 7, 8, 9, 11}, "truncated: 12 bytes, but its header promises 3 vertices and 1 faces, 28 bytes"},
+        {"cut in the faces", {1, 3, 0, 0, 0, 1, 1, 1, 0, 1, 1}, "truncated: 22 bytes, .* 28 bytes"},
     };
     for (const Case& c : cases) {
         object_.FileName = Write(c.words);
-        EXPECT_EXIT(LoadO3dObject(object_), ::testing::ExitedWithCode(c.code), "test.o3d") << c.what;
+        EXPECT_EXIT(LoadO3dObject(object_), ::testing::ExitedWithCode(100), std::string("test.o3d: .*") + c.message)
+            << c.what;
+    }
+    {
+        // One byte: not even the header.
+        object_.FileName = Write({});
+        std::FILE* f = std::fopen(object_.FileName.c_str(), "ab");
+        std::fputc(2, f);
+        std::fclose(f);
+        EXPECT_EXIT(LoadO3dObject(object_), ::testing::ExitedWithCode(100), "test.o3d: .*truncated: 1 bytes");
     }
     std::vector<int> crowded = {2, 257, 0, 0, 0, 10, 0, 0, 0, 10, 0};
     for (int f = 0; f < 256; ++f) crowded.insert(crowded.end(), {0, 1, 2});

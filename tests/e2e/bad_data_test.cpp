@@ -1,0 +1,76 @@
+// Plainly broken data files are refused with a line that names them,
+// before the show where they can be found then, instead of playing on in
+// black or in silence.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/run_program.h"
+
+using namespace e2e;
+
+namespace {
+
+void Overwrite(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        int code;
+        std::string err;     // expected in standard error
+        std::string out;     // expected in standard output ("" for no check)
+    } cases[] = {
+        {"the archive all zeros",
+         [](const fs::path& d) { Overwrite(d / "t_nebula.dat", std::string(fs::file_size(d / "t_nebula.dat"), '\0')); },
+         100, "t_nebula.dat: not usable (reported as a read error): the hidden picture (offset 65536) is not a "
+              "256-colour PCX picture: its first byte is 00h, not the PCX maker's 0Ah (error 100)",
+         ""},
+        {"the archive one byte short",
+         [](const fs::path& d) { fs::resize_file(d / "t_nebula.dat", fs::file_size(d / "t_nebula.dat") - 1); },
+         100, "t_nebula.dat: not usable (reported as a read error): holds 292897 bytes, but its pictures reach to "
+              "byte 292898 (the end of the finale picture (offset 242360)) (error 100)",
+         ""},
+        {"a picture's palette marker gone",
+         [](const fs::path& d) {
+             std::fstream f(d / "t_nebula.dat", std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(128300 + 24899 - 769);
+             f.put('\0');
+         },
+         100, "the title picture (offset 128300) is not a 256-colour PCX picture: the byte before its palette is "
+              "00h, not the palette marker 0Ch",
+         ""},
+        {"the font all zeros",
+         [](const fs::path& d) { Overwrite(d / "wire.fnt", std::string(fs::file_size(d / "wire.fnt"), '\0')); },
+         100, "wire.fnt: not usable (reported as a read error): it holds no glyphs (its glyph count byte is 0)", ""},
+        {"an object empty", [](const fs::path& d) { Overwrite(d / "object2.o3d", ""); }, 100,
+         "object2.o3d: not a usable object file: truncated: 0 bytes, shorter than the 4-byte header", ""},
+        {"an object one byte long", [](const fs::path& d) { Overwrite(d / "object1.o3d", "\x05"); }, 100,
+         "object1.o3d: not a usable object file: truncated: 1 bytes", ""},
+        {"an object cut short", [](const fs::path& d) { fs::resize_file(d / "object3.o3d", 100); }, 100,
+         "object3.o3d: not a usable object file: truncated: 100 bytes, but its header promises", ""},
+        {"the module cut in half",
+         [](const fs::path& d) { fs::resize_file(d / "t_nebula.s3m", fs::file_size(d / "t_nebula.s3m") / 2); }, 0,
+         "t_nebula: t_nebula.s3m: instrument 10's sample data runs past the end of the file", "MIDAS Error: Invalid module file\n"},
+        {"the sound configuration all zeros", [](const fs::path& d) { Overwrite(d / "MIDAS.CFG", std::string(14, '\0')); },
+         0, "t_nebula: MIDAS.CFG: mixing rate 0 Hz is outside 8000-48000 Hz, 8000 Hz is used instead\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s("bad_data");
+        c.spoil(s.dir);
+        const Result r = RunDemo(s.dir, "--headless --key-at 10 --trace trace.jsonl");
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        if (!c.out.empty()) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        if (c.code == 100) {
+            // Found at the start-up, before the show's graphics mode.
+            EXPECT_TRUE(Events(ReadAll(s.dir / "trace.jsonl"), "mode").empty()) << "the show began";
+        }
+    }
+}
