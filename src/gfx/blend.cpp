@@ -90,7 +90,7 @@ bool LoadBlendTable(uint8_t threshold) {
     if (!notWritten.empty()) {
         PlatformMessage("no " + std::string(kDataArchive) + " was found, so the colour blend table was computed; it is " +
                         "used from memory and not written (" + notWritten + ")");
-        return;
+        return false;
     }
     FileBufPos = 0;
     for (int i = 0; i < kTableBytes; ++i) WriteByte(file, BlendTable[i]);

@@ -57,7 +57,7 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
          [](const fs::path& d) { fs::resize_file(d / "t_nebula.s3m", fs::file_size(d / "t_nebula.s3m") / 2); }, 0,
          "t_nebula: t_nebula.s3m: instrument 10's sample data runs past the end of the file", "MIDAS Error: Invalid module file\n"},
         {"the sound configuration all zeros", [](const fs::path& d) { Overwrite(d / "MIDAS.CFG", std::string(14, '\0')); },
-         0, "t_nebula: MIDAS.CFG: mixing rate 0 Hz is outside 8000-48000 Hz, 8000 Hz is used instead\n", ""},
+         0, "t_nebula: MIDAS.CFG: mixing rate 0 Hz is outside 8000-48000 Hz, 8000 Hz is used instead", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,8 +65,10 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
         c.spoil(s.dir);
         const Result r = RunDemo(s.dir, "--headless --key-at 10 --trace trace.jsonl");
         EXPECT_EQ(r.exitCode, c.code) << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        // The reason in one line, first (a hint how to remake the file may follow).
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(c.err), std::string::npos) << r.err;
         if (!c.out.empty()) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         if (c.code == 100) {
             // Found at the start-up, before the show's graphics mode.
