@@ -63,6 +63,9 @@ constexpr int kTicksPerSecond = 70;
 constexpr int kDefaultMp4Quality = 20, kMaxMp4Quality = 51;
 constexpr int kDefaultWebmQuality = 30, kMaxWebmQuality = 63;
 constexpr int kMaxSide = 7680;
+// H.264 and VP9 streams depend on their encoder's thread count, so it is
+// fixed rather than taken from the machine.
+constexpr int kEncoderThreads = 12;
 
 std::string Extension(const std::string& file) {
     std::string ext = std::filesystem::path(file).extension().string();
@@ -172,39 +175,45 @@ std::string AvError(int code) {
     return text;
 }
 
-// 0x00RRGGBB frame pixels to limited-range BT.709 4:2:0, each chroma
-// sample from the (up to) four pixels it covers.
+// 0x00RRGGBB frame pixels to limited-range BT.709 4:2:0. Each chroma
+// sample is the mean of the 2x2 pixels it covers (at an odd edge the last
+// row or column counts twice, which gives the mean of those it covers).
+// A row (or pair of rows) equal to the one before, as most are in a
+// picture scaled by whole pixels, takes its converted values from it.
 void ToYuv420(const uint32_t* rgb, int width, int height, AVFrame* out) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     for (int y = 0; y < height; ++y) {
         const uint32_t* in = rgb + static_cast<size_t>(y) * width;
         uint8_t* luma = out->data[0] + static_cast<ptrdiff_t>(y) * out->linesize[0];
+        if (y > 0 && std::memcmp(in, in - width, rowBytes) == 0) {
+            std::memcpy(luma, luma - out->linesize[0], width);
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const int r = (in[x] >> 16) & 255, g = (in[x] >> 8) & 255, b = in[x] & 255;
             luma[x] = static_cast<uint8_t>(16 + ((11966 * r + 40254 * g + 4064 * b + 32768) >> 16));
         }
     }
     for (int cy = 0; cy < (height + 1) / 2; ++cy) {
+        const uint32_t* row0 = rgb + static_cast<size_t>(2 * cy) * width;
+        const uint32_t* row1 = rgb + static_cast<size_t>(std::min(2 * cy + 1, height - 1)) * width;
         uint8_t* cb = out->data[1] + static_cast<ptrdiff_t>(cy) * out->linesize[1];
         uint8_t* cr = out->data[2] + static_cast<ptrdiff_t>(cy) * out->linesize[2];
-        const int rows = std::min(2, height - 2 * cy);
+        if (cy > 0 && std::memcmp(row0, row0 - 2 * width, rowBytes) == 0 &&
+            std::memcmp(row1, row0 - width, rowBytes) == 0) {
+            std::memcpy(cb, cb - out->linesize[1], (width + 1) / 2);
+            std::memcpy(cr, cr - out->linesize[2], (width + 1) / 2);
+            continue;
+        }
         for (int cx = 0; cx < (width + 1) / 2; ++cx) {
-            const int columns = std::min(2, width - 2 * cx);
+            const int x0 = 2 * cx, x1 = std::min(2 * cx + 1, width - 1);
+            const uint32_t p[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
             int r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < rows; ++dy)
-                for (int dx = 0; dx < columns; ++dx) {
-                    const uint32_t p = rgb[static_cast<size_t>(2 * cy + dy) * width + 2 * cx + dx];
-                    r += (p >> 16) & 255, g += (p >> 8) & 255, b += p & 255;
-                }
-            const int64_t n = int64_t{rows} * columns * 65536;
-            const int64_t u = -6596 * int64_t{r} - 22188 * int64_t{g} + 28784 * int64_t{b};
-            const int64_t v = 28784 * int64_t{r} - 26145 * int64_t{g} - 2639 * int64_t{b};
-            // Rounded to nearest, halves up, for either sign.
-            auto round = [n](int64_t value) {
-                const int64_t shifted = value + n / 2;
-                return shifted >= 0 ? shifted / n : -((-shifted + n - 1) / n);
-            };
-            cb[cx] = static_cast<uint8_t>(128 + round(u));
-            cr[cx] = static_cast<uint8_t>(128 + round(v));
+            for (uint32_t q : p) r += (q >> 16) & 255, g += (q >> 8) & 255, b += q & 255;
+            // Sums of four: a shift by 18 divides by 4 x 65536, the added
+            // half rounds to nearest (an arithmetic shift floors either sign).
+            cb[cx] = static_cast<uint8_t>(128 + ((-6596 * r - 22188 * g + 28784 * b + (1 << 17)) >> 18));
+            cr[cx] = static_cast<uint8_t>(128 + ((28784 * r - 26145 * g - 2639 * b + (1 << 17)) >> 18));
         }
     }
 }
@@ -311,16 +320,19 @@ AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* er
             av_opt_set_int(c->priv_data, "context", 0, 0);
             break;
         case RecordKind::Mp4:
+            // The fastest preset with the arithmetic coder back (a sixth
+            // smaller at little cost); no deblocking keeps the pixels sharp.
             c->pix_fmt = AV_PIX_FMT_YUV420P;
             c->gop_size = 5 * r.fps;
-            c->thread_count = 8;
-            av_opt_set(c->priv_data, "preset", "veryfast", 0);
+            c->thread_count = kEncoderThreads;
+            av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(c->priv_data, "x264-params", "cabac=1", 0);
             av_opt_set(c->priv_data, "crf", q.c_str(), 0);
             break;
         case RecordKind::WebM:
             c->pix_fmt = AV_PIX_FMT_YUV420P;
             c->gop_size = 5 * r.fps;
-            c->thread_count = 8;
+            c->thread_count = kEncoderThreads;
             c->bit_rate = 0;
             av_opt_set(c->priv_data, "crf", q.c_str(), 0);
             av_opt_set(c->priv_data, "deadline", "realtime", 0);
@@ -695,7 +707,7 @@ bool Start(Recorder& r, std::string* error) {
         }
         for (int i = 0; i < workers; ++i) r.workers.emplace_back(Worker, std::ref(r), r.videoEncoders[i]);
     } else {
-        for (int i = 0; i < std::min(workers, 4); ++i) r.workers.emplace_back(Worker, std::ref(r), nullptr);
+        for (int i = 0; i < std::min(workers, 6); ++i) r.workers.emplace_back(Worker, std::ref(r), nullptr);
         r.encoderThread = std::thread(SharedEncoder, std::ref(r));
     }
     r.writerThread = std::thread(Writer, std::ref(r));
