@@ -178,7 +178,15 @@ Mesh Gem() {
     Build b;
     // Each flat facet has its own corners, so that its three corner normals
     // are its own normal and the facet shows one colour of the map.
-    auto facet = [&](V3 p, V3 q, V3 r) { b.Triangle(b.Point(p), b.Point(q), b.Point(r)); };
+    // The corners are added last first, one statement each: the order of a
+    // call's arguments is unspecified and would make the vertex order, and
+    // so the file, depend on the compiler.
+    auto facet = [&](V3 p, V3 q, V3 r) {
+        const int ir = b.Point(r);
+        const int iq = b.Point(q);
+        const int ip = b.Point(p);
+        b.Triangle(ip, iq, ir);
+    };
     // Table: one flat octagon, its triangles sharing their corners.
     {
         int centre = b.Point({0.0, tableH * radius, 0.0});
@@ -244,7 +252,11 @@ Mesh CheckerBall() {
             // longitudes apart, share a pair of records.
             const int pole = band == 0 ? id(0, 0) : id(lat, 0);
             const int ring = band == 0 ? 1 : lat - 1;
-            auto tri = [&](int i) { return outward(pole, id(ring, i), id(ring, i + 1)); };
+            auto tri = [&](int i) {
+                const int next = id(ring, i + 1);  // made first, in its own statement (see facet)
+                const int here = id(ring, i);
+                return outward(pole, here, next);
+            };
             for (int i = 0; i < lon; i += 4) {
                 for (int first : {i, i + 1}) addQuad((first + band) % 2, {tri(first), tri(first + 2)});
             }

@@ -306,10 +306,11 @@ struct Composer {
             case Arp::Pulse: {
                 // Each beat an accent that decays through the sixteenths; every
                 // second bar the last sixteenths are ghosts, so the bar dips low.
-                static const int decay[4] = {63, 46, 32, 20};
-                static const int ghost[4] = {63, 40, 22, 8};
+                // One table, a row per kind of bar, indexed plainly.
+                static const int levels[2][4] = {{63, 46, 32, 20}, {63, 40, 22, 8}};
+                const int kind = bar % 2 != 0 ? 1 : 0;  // 1: the ghost bar
                 for (int k = 0; k < 16; ++k) {
-                    const int v = (bar % 2 ? ghost : decay)[k % 4];
+                    const int v = levels[kind][k % 4];
                     Note(row0 + k, kChArp, pick(broken[k]), kInsPluck, level(v));
                 }
                 break;
