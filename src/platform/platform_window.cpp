@@ -251,8 +251,12 @@ void OpenWindow() {
     if (w.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ReadRefreshRate();
     SDL_StopTextInput();
+    int ww, wh;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     PlatformTrace(std::string("\"event\":\"window\",\"presenting\":\"") + (w.software ? "own scaler" : "renderer") +
-                  "\",\"vsync\":" + (w.vsync ? "true" : "false"));
+                  "\",\"vsync\":" + (w.vsync ? "true" : "false") + ",\"fullscreen\":" + (full ? "true" : "false") +
+                  ",\"size\":\"" + std::to_string(ww) + "x" + std::to_string(wh) + "\"");
 }
 
 // ---- presenting ------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/run_program.h"
 
 // Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
@@ -434,4 +435,184 @@ TEST(WindowSmoke, ClosingTheWindowDuringTheLightShowGivesTheKeyboardItsLightsBac
     EXPECT_EQ(std::count(lit.begin(), lit.end(), -1), 1);
 }
 
+// Presses a key in the window until `done` says it has been taken, for at
+// most 30 s (a busy machine may drop a synthetic key).
+template <typename Done>
+bool PressUntil(const std::string& env, const std::string& window, const std::string& key, Done done) {
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+        Capture(env + "xdotool windowfocus --sync " + window + " 2>&1");
+        Capture(env + "xdotool key --window " + window + " " + key + " 2>&1");
+        for (int i = 0; i < 20; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    return done();
+}
+
+bool Has(const fs::path& file, const std::string& text) { return ReadAll(file).find(text) != std::string::npos; }
+
+// The tick of the trace's first line holding `text`, or -1.
+int64_t TraceTick(const fs::path& trace, const std::string& text) {
+    for (const std::string& line : Lines(ReadAll(trace)))
+        if (line.find(text) != std::string::npos) return std::stoll(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// F12 in the hidden picture saves exactly what a headless run shows at the
+// tick the trace names, and a 1600x1200 copy of whole 5x6 blocks; then a
+// key fades the picture out, the text screen stays until a click, and the
+// exit code is the mode's own.
+TEST(WindowSmoke, F12SavesTheHeadlessPictureOfItsTickAndTheLastScreenStaysUntilAClick) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool")) << "xdotool is needed with Xvfb";
+    Scratch s("window_shot", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+    const fs::path trace = s.dir / "trace.jsonl", err = s.dir / "stderr.txt";
+    const pid_t demo = Spawn({kProgram, "showzeb", "--trace", trace.string(), "--shot-dir", "shots"}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", err);
+    Running running{demo};
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
+    std::this_thread::sleep_for(4s);  // the fade-in takes about two seconds
+
+    ASSERT_TRUE(PressUntil(env, window, "F12", [&] { return Has(trace, "\"screenshot\""); })) << ReadAll(err);
+    const int64_t tick = TraceTick(trace, "\"screenshot\"");
+    char name[40];
+    std::snprintf(name, sizeof name, "shot-%06lld", static_cast<long long>(tick));
+    const fs::path small = s.dir / "shots" / (std::string(name) + ".png");
+    const fs::path large = s.dir / "shots" / (std::string(name) + "-1600x1200.png");
+    EXPECT_EQ(ReadAll(err), "t_nebula: screenshot shots/" + std::string(name) + ".png and shots/" + name +
+                                "-1600x1200.png\n");
+    EXPECT_EQ(WaitFor(demo, 0ms), -1) << "F12 is no key of the demo's";
+
+    // The same tick headless.
+    Scratch h("window_shot_headless");
+    const Result r = RunDemo(h.dir, "showzeb --headless --key-at " + std::to_string(tick + 5) + " --shot-at " +
+                                        std::to_string(tick));
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    char headless[40];
+    std::snprintf(headless, sizeof headless, "tick-%06lld.png", static_cast<long long>(tick));
+    test_support::Png window320, headless320, window1600;
+    ASSERT_TRUE(window320.Load(small.string()));
+    ASSERT_TRUE(headless320.Load((h.dir / headless).string()));
+    ASSERT_TRUE(window1600.Load(large.string()));
+    EXPECT_TRUE(window320.indexed && window320.width == 320 && window320.height == 200);
+    EXPECT_TRUE(window320.pixels == headless320.pixels) << "the picture";
+    EXPECT_TRUE(window320.palette == headless320.palette) << "the palette";
+    ASSERT_TRUE(window1600.indexed && window1600.width == 1600 && window1600.height == 1200);
+    EXPECT_TRUE(window1600.palette == window320.palette);
+    bool blocks = true;
+    for (int y = 0; y < 1200 && blocks; ++y)
+        for (int x = 0; x < 1600 && blocks; ++x) blocks = window1600.Index(x, y) == window320.Index(x / 5, y / 6);
+    EXPECT_TRUE(blocks) << "5x6 blocks of the picture";
+
+    // A key: the fade-out, then the text screen, held.
+    ASSERT_TRUE(PressUntil(env, window, "space", [&] { return Has(trace, "\"hold\""); })) << ReadAll(err);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(WaitFor(demo, 0ms), -1) << "the last screen went at once";
+    EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("Hi...that was me!"), std::string::npos);
+    Capture(env + "xdotool mousemove --window " + window + " 100 100 click 1 2>&1");
+    EXPECT_EQ(WaitFor(demo, 30s), 1) << ReadAll(err);
+}
+
+// Pause holds the picture, the music and the tick; the key that ends the
+// pause is not taken by the demo, which goes on where it stood.
+TEST(WindowSmoke, PauseHoldsPictureMusicAndTickAndTheNextKeyGoesOn) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool") && Installed("import")) << "xdotool and ImageMagick are needed with Xvfb";
+    Scratch s("window_pause", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+    const fs::path trace = s.dir / "trace.jsonl", err = s.dir / "stderr.txt", wav = s.dir / "music.wav";
+    const pid_t demo = Spawn({kProgram, "--trace", trace.string(), "--wav", wav.string()}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", err);
+    Running running{demo};
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
+    std::this_thread::sleep_for(3s);
+
+    ASSERT_TRUE(PressUntil(env, window, "Pause", [&] { return Has(trace, "\"pause\""); })) << ReadAll(err);
+    std::this_thread::sleep_for(1500ms);  // the WAV's buffered data reaches the file
+    Capture8 a, b, c;
+    const auto grab = [&](Capture8& into) {
+        Capture(env + "import -window " + window + " '" + (s.dir / "grab.png").string() + "' 2>&1");
+        return into.Load(s.dir / "grab.png");
+    };
+    ASSERT_TRUE(grab(a));
+    const auto wavBefore = fs::file_size(wav);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(grab(b));
+    EXPECT_TRUE(a.rgb == b.rgb) << "the picture moved while paused";
+    EXPECT_EQ(fs::file_size(wav), wavBefore) << "the music went on while paused";
+
+    ASSERT_TRUE(PressUntil(env, window, "space", [&] { return Has(trace, "\"resume\""); })) << ReadAll(err);
+    EXPECT_EQ(TraceTick(trace, "\"resume\""), TraceTick(trace, "\"pause\"")) << "the tick stood still";
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(WaitFor(demo, 0ms), -1) << "the key that ended the pause ended the demo";
+    ASSERT_TRUE(grab(c));
+    EXPECT_FALSE(c.rgb == b.rgb) << "the picture did not go on";
+    EXPECT_GT(fs::file_size(wav), wavBefore) << "the music did not go on";
+    CloseWindow(x.name, window);
+    EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(err);
+}
+
+// --scale sizes the window, --fullscreen asks for the whole screen; --volume 0 silences the device
+// (SDL's disk driver writes what the device gets) and not the WAV; closing
+// the window ends the music video with 0 and the game with its own 1.
+TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool")) << "xdotool is needed with Xvfb";
+    Scratch s("window_options", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+    const fs::path device = s.dir / "device.raw", wav = s.dir / "music.wav", err = s.dir / "stderr.txt";
+
+    const pid_t demo = Spawn({kProgram, "--scale", "2", "--volume", "0", "--wav", wav.string()}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device.string(),
+                              "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", err);
+    Running running{demo};
+    const std::string window = FindWindow(env, demo);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
+    EXPECT_NE(Capture(env + "xdotool getwindowgeometry " + window).find("Geometry: 640x480"), std::string::npos);
+    // Four seconds of music, past the quiet start.
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         (!fs::exists(device) || fs::file_size(device) < 4 * 44100 * 4) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    CloseWindow(x.name, window);
+    EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(err);
+    const std::string heard = ReadAll(device), recorded = ReadAll(wav);
+    ASSERT_GE(heard.size(), 4u * 44100 * 4);
+    EXPECT_EQ(heard.find_first_not_of('\0'), std::string::npos) << "the device got sound at volume 0";
+    ASSERT_GT(recorded.size(), 44u);
+    EXPECT_NE(recorded.find_first_not_of('\0', 44), std::string::npos) << "the WAV is silent";
+
+    // Without a window manager (as on Xvfb) nothing makes the window
+    // fullscreen; the trace says it was asked for.
+    const fs::path trace = s.dir / "game.jsonl";
+    const pid_t game = Spawn({kProgram, "playgame", "--fullscreen", "--trace", trace.string()}, s.dir,
+                             {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                             s.dir / "stdout.txt", err);
+    Running playing{game};
+    const std::string gameWindow = FindWindow(env, game);
+    ASSERT_FALSE(gameWindow.empty()) << "no window appeared\n" << ReadAll(err);
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !Has(trace, "\"event\":\"window\"") && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Has(trace, "\"fullscreen\":true")) << ReadAll(trace);
+    CloseWindow(x.name, gameWindow);
+    EXPECT_EQ(WaitFor(game, 30s), 1) << ReadAll(err);
+}
+
 }  // namespace
+
