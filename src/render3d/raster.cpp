@@ -8,8 +8,8 @@
 // spans), and turn positions back into whole numbers with arithmetic shifts.
 // Rows are clipped to 0..199; columns are not, and a span that leaves its
 // row lands at the wrapped 16-bit offset inside the same page. On x86-64
-// the span's texel offsets are formed with vector instructions
-// (raster_simd.cpp); the loop here is the plain version and the reference.
+// the three routines hand over to a fast path (raster_simd.cpp) that gives
+// the same rows; the code here is the plain version and the reference.
 #include "render3d/raster.h"
 
 #include <cstdlib>
@@ -48,6 +48,9 @@ inline void EnterPoint(int16_t x, int16_t y, int16_t u, int16_t v) {
 }  // namespace
 
 void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq) {
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse2) return simd::EnvEdgeFast(xp, yp, xq, yq, up, vp, uq, vq);
+#endif
     const int16_t dx = W16(xp - xq), dy = W16(yp - yq), du = W16(up - uq), dv = W16(vp - vq);
     int n = std::abs(static_cast<int>(dy));
     if (n == 0) n = 1;
@@ -70,6 +73,10 @@ void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t
 
 void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,
              Page texture) {
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse2)
+        return simd::EnvSpanFast(xl, xr, y, uL, vL, uR, vR, target, texture, SimdLevel() >= Simd::Sse41);
+#endif
     int n = std::abs(static_cast<int>(W16(xr - xl)));
     if (n == 0) n = 1;
     // Steps in 1/64 texel per pixel: the 16-bit product, truncating division.
@@ -79,31 +86,19 @@ void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t 
 
     const uint16_t left = static_cast<uint16_t>(vL * 320 + uL);
     const uint16_t right = static_cast<uint16_t>(vR * 320 + uR);
-    const uint16_t start = static_cast<uint16_t>(y * 320 + xl);
-    const int count = n + 1;
-#ifdef NEBULA_X86_SIMD
-    if (SimdLevel() >= Simd::Sse2) {
-        // A row that stays inside the page and reads no texel of its own
-        // page goes straight into it; any other is built in LineBuffer.
-        const bool direct = start + count <= 65536 && target != texture;
-        uint8_t* row = direct ? target + start : LineBuffer;
-        simd::SpanTexelsSse2(row, texture, left, right, su, sv, n);
-        if (direct) return;
-    } else
-#endif
-    {
-        int16_t au = 0, av = 0;
-        for (int i = 0; i <= n / 2; ++i) {
-            const uint16_t offset = static_cast<uint16_t>((av >> 6) * 320 + (au >> 6));
-            LineBuffer[i] = texture[static_cast<uint16_t>(left - offset)];
-            LineBuffer[n - i] = texture[static_cast<uint16_t>(right + offset)];
-            au = W16(au + su);
-            av = W16(av + sv);
-        }
+    int16_t au = 0, av = 0;
+    for (int i = 0; i <= n / 2; ++i) {
+        const uint16_t offset = static_cast<uint16_t>((av >> 6) * 320 + (au >> 6));
+        LineBuffer[i] = texture[static_cast<uint16_t>(left - offset)];
+        LineBuffer[n - i] = texture[static_cast<uint16_t>(right + offset)];
+        au = W16(au + su);
+        av = W16(av + sv);
     }
 
     // One block move into the row; a span that runs past offset 65535 wraps
     // to the start of the page.
+    const uint16_t start = static_cast<uint16_t>(y * 320 + xl);
+    const int count = n + 1;
     const int first = count < 65536 - start ? count : 65536 - start;
     std::memcpy(target + start, LineBuffer, first);
     if (first < count) std::memcpy(target, LineBuffer + first, count - first);
@@ -111,6 +106,11 @@ void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t 
 
 void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture) {
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse2)
+        return simd::EnvTriangleFast(xa, ya, xb, yb, xc, yc, ua, va, ub, vb, uc, vc, target, texture,
+                                     SimdLevel() >= Simd::Sse41);
+#endif
     EnvEdge(xa, ya, xb, yb, ua, va, ub, vb);
     EnvEdge(xb, yb, xc, yc, ub, vb, uc, vc);
     EnvEdge(xc, yc, xa, ya, uc, vc, ua, va);

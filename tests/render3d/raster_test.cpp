@@ -176,8 +176,8 @@ TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
 
 }  // namespace
 
-// Every vector level the processor supports fills spans exactly as the
-// plain loop: random spans of every length up to the 320-pixel limit, with
+// Every vector level the processor supports walks edges and fills spans
+// exactly as the plain filler: edges of any 16-bit extent, random spans of every length up to the 320-pixel limit, with
 // texture steps of both signs and texture offsets that wrap, rows that
 // wrap round the end of the page, spans into their own texture page, and
 // random triangles; the target page must agree byte for byte after each.
@@ -220,7 +220,33 @@ TEST_F(Raster, EveryVectorLevelFillsTheSameSpans) {
         std::copy(texture.begin(), texture.end(), texture_);
         return rows;
     };
+    // Edges of any 16-bit extent, walked into the row tables.
+    auto walk = [&](Simd level) {
+        SetSimdLevel(level);
+        std::vector<int16_t> tables;
+        for (int k = 0; k < 200; ++k) {
+            std::memset(EdgeTable, 0, sizeof EdgeTable);
+            std::memset(EdgeTexCoords, 0, sizeof EdgeTexCoords);
+            const int16_t far = k % 2 ? 32767 : 300;
+            EnvEdge(pick(-far, far), pick(-far, far), pick(-far, far), pick(-far, far), pick(-32768, 32767),
+                    pick(-far, far), pick(-far, far), pick(-32768, 32767));
+            const auto* t = reinterpret_cast<const int16_t*>(EdgeTable);
+            const auto* c = reinterpret_cast<const int16_t*>(EdgeTexCoords);
+            tables.insert(tables.end(), t, t + 400);
+            tables.insert(tables.end(), c, c + 800);
+        }
+        std::memset(EdgeTable, 0, sizeof EdgeTable);
+        return tables;
+    };
     const uint32_t seed = rng();
+    rng.seed(seed);
+    const std::vector<int16_t> wantTables = walk(Simd::Plain);
+    for (Simd level : {Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
+        if (level > SimdSupported()) break;
+        rng.seed(seed);
+        EXPECT_TRUE(walk(level) == wantTables) << "edges at " << SimdName(level);
+    }
+
     rng.seed(seed);
     const std::vector<uint8_t> want = draw(Simd::Plain);
     for (Simd level : {Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
