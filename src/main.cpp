@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv) {
     using namespace nebula;
+    PlatformCatchOutOfMemory();
     CommandLine cl = ParseCommandLine(argc, argv);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "t_nebula: %s (try --help)\n", cl.error.c_str());

@@ -126,6 +126,10 @@ void PlatformCheckStop();
 [[noreturn]] void PlatformFailIo(int dosCode, const std::string& file, const std::string& what);
 // Out of memory: exit code 203.
 [[noreturn]] void PlatformFailMemory(const std::string& what);
+// From here on a failed allocation by operator new ends the program with
+// 203 as PlatformFailMemory does, instead of throwing std::bad_alloc
+// (PlatformInit calls it; the programs' entries call it first thing).
+void PlatformCatchOutOfMemory();
 // One line on standard error, "t_nebula: " and `line`, on a line of its
 // own: a console line left open ("Loading..") is ended first.
 void PlatformMessage(const std::string& line);

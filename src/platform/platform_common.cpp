@@ -5,6 +5,7 @@
 // passes each call that depends on time or on the display to the back-end
 // chosen at PlatformInit: headless (virtual clock) or window (SDL2).
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
+#include <thread>
 
 #include "platform/exit_codes.h"
 #include "platform/keyboard_lights.h"
@@ -191,6 +194,7 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
     if (!exitCode) exitCode = &ignoredCode;
     if (machine.initialised) PlatformShutdown();
     InstallStopSignals();
+    PlatformCatchOutOfMemory();
     machine.options = options;
     if (!machine.options.contactSheet.empty() || !machine.options.recordFile.empty()) machine.options.headless = true;
 
@@ -369,6 +373,39 @@ void PlatformFailIo(int dosCode, const std::string& file, const std::string& wha
 void PlatformFailMemory(const std::string& what) {
     PlatformMessage("out of memory for " + what + " (error 203)");
     PlatformExit(203);
+}
+
+namespace {
+
+std::thread::id mainThread;     // the thread that started the platform
+char* memoryReserve = nullptr;  // given back when memory runs out, for the way out
+std::atomic<bool> outOfMemory{false};
+
+// operator new's handler: every failed allocation of the program and of
+// the libraries' C++ parts ends here instead of throwing std::bad_alloc.
+// On the main thread the way out is the usual one (the sound system and
+// the window closed, the trace ended); on another thread, which may hold
+// the locks that way needs, the program ends at once.
+void NoMemoryLeft() {
+    delete[] memoryReserve;
+    memoryReserve = nullptr;
+    if (outOfMemory.exchange(true) || std::this_thread::get_id() != mainThread) {
+        static const char line[] = "t_nebula: out of memory (error 203)\n";
+        const ssize_t ignored = ::write(2, line, sizeof line - 1);
+        (void)ignored;
+        std::_Exit(203);
+    }
+    PlatformMessage("out of memory (error 203)");
+    PlatformExit(203);
+}
+
+}  // namespace
+
+void PlatformCatchOutOfMemory() {
+    mainThread = std::this_thread::get_id();
+    outOfMemory.store(false);
+    if (!memoryReserve) memoryReserve = new (std::nothrow) char[1 << 20];
+    std::set_new_handler(NoMemoryLeft);
 }
 
 // ---- seeking -------------------------------------------------------------------

@@ -526,9 +526,16 @@ Module* LoadModule(const std::string& fileName) {
         Fail("Invalid module file", Shown(path) + ": " + why + remake);
     }
     m->context = xmp_create_context();
-    if (!m->context || xmp_load_module_from_memory(m->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
-        if (m->context) xmp_free_context(m->context);
+    if (!m->context) PlatformFailMemory("the module player");
+    errno = 0;
+    const int loaded = xmp_load_module_from_memory(m->context, bytes.data(), static_cast<long>(bytes.size()));
+    if (loaded != 0) {
+        // The player's own allocations are plain malloc: a failed one makes
+        // the load fail with errno at ENOMEM, which is no bad module.
+        const bool noMemory = errno == ENOMEM;
+        xmp_free_context(m->context);
         delete m;
+        if (noMemory) PlatformFailMemory("the module " + Shown(path));
         Fail("Invalid module file", invalid);
     }
     xmp_module_info mi;
