@@ -59,9 +59,13 @@ void PlayTimeline() {
         bool first = true;
         for (;;) {
             EndSeekAtRow();
+            // The start is traced at the tick the first frame was shown, so
+            // lines traced while it is drawn and shown wait for it.
+            if (first) PlatformTraceHold(true);
             scene.DrawFrame();
             if (first) {
                 TraceSceneStart(static_cast<int>(k) + 1);
+                PlatformTraceHold(false);
                 first = false;
             }
             if (sound::SongRow() > scene.SceneEnd || PlatformKeyWaiting()) break;

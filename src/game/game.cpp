@@ -87,6 +87,17 @@ void DrawTarget(int32_t i, Page page) {
                      page);
 }
 
+// A game event in the trace: the target, where it was, and the score and
+// energy it left (`by` is the shot or the blast, for a hit).
+static void TraceGameEvent(const char* event, int32_t target, int16_t x, const char* by) {
+    std::string fields = std::string("\"event\":\"") + event + "\",\"game_tick\":" +
+                         std::to_string(GameClock.load()) + ",\"target\":" + std::to_string(target) +
+                         ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(Targets[target].y);
+    if (*by) fields += std::string(",\"by\":\"") + by + "\"";
+    fields += ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy);
+    PlatformTrace(fields);
+}
+
 void MoveTargets() {
     for (int32_t i = 1; i <= TargetCount; ++i) {
         Target& t = Targets[i];
@@ -102,29 +113,32 @@ void MoveTargets() {
             PlatformDelayMs(20);
             Energy = static_cast<int16_t>(Energy - 10);
             Score -= 25;
+            TraceGameEvent("miss", i, t.x, "");
             SpawnTarget(i);
             SetDac(0, 0, 0, 0);
         }
     }
 }
 
-static void Hit(Target& t) {
+static void Hit(int32_t i, const char* by) {
+    Target& t = Targets[i];
     t.alive = 0;
     if (Energy < 1024) Energy = static_cast<int16_t>(Energy + 10);
     Score += 50;
+    TraceGameEvent("hit", i, t.x, by);
 }
 
 void HitTargets() {
     if (LeftButton) {
         for (int32_t i = 1; i <= TargetCount; ++i) {
             Target& t = Targets[i];
-            if (t.alive && t.x - 3 < MouseX && MouseX < t.x + 3 && t.y - 3 < MouseY && MouseY < t.y + 3) Hit(t);
+            if (t.alive && t.x - 3 < MouseX && MouseX < t.x + 3 && t.y - 3 < MouseY && MouseY < t.y + 3) Hit(i, "shot");
         }
     }
     if (RightButton) {
         for (int32_t i = 1; i <= TargetCount; ++i) {
             Target& t = Targets[i];
-            if (t.alive && std::abs(t.x - MouseX) + std::abs(t.y - MouseY) <= 17) Hit(t);
+            if (t.alive && std::abs(t.x - MouseX) + std::abs(t.y - MouseY) <= 17) Hit(i, "blast");
         }
     }
 }
@@ -241,6 +255,9 @@ void RunGame(int32_t targetCount) {
     while (GameClock.load() - last <= 40) PlatformIdle(WaitClock::Game);
 
     StartPlay(targetCount);
+    PlatformTrace("\"event\":\"game_start\",\"game_tick\":" + std::to_string(GameClock.load()) +
+                  ",\"targets\":" + std::to_string(TargetCount) +
+                  ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy));
     PlatformMouseCapture(true);
     for (;;) {
         // At most one frame per tick; a frame that overran one is followed
@@ -253,6 +270,12 @@ void RunGame(int32_t targetCount) {
         if (GameOver()) break;
     }
     PlatformMouseCapture(false);
+    // Why it ended, in GameOver's order.
+    const char* reason = PlatformKeyWaiting() ? "key" : Energy < 3 ? "energy" : "all hit";
+    PlatformTrace(std::string("\"event\":\"game_end\",\"reason\":\"") + reason +
+                  "\",\"game_tick\":" + std::to_string(GameClock.load()) + ",\"hit\":" +
+                  std::to_string(TargetCount - CountAlive()) + ",\"targets\":" + std::to_string(TargetCount) +
+                  ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy));
 
     ClearPage(Vga);
     if (CountAlive() == 0) {

@@ -260,5 +260,9 @@ extern const uint8_t RomFont8x8[128][8];
 // `fields` is the rest of the object, e.g. "\"event\":\"mode\",\"mode\":\"text\"".
 void PlatformTrace(const std::string& fields);
 void PlatformTraceAt(int64_t tick, const std::string& fields);
+// While a hold is on, trace lines wait; when it ends they are written in
+// tick order. For a line that is known only after lines of later ticks may
+// have come (a scene's start, traced at its first frame's tick).
+void PlatformTraceHold(bool on);
 
 }  // namespace nebula

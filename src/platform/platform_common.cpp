@@ -81,8 +81,17 @@ const char* SignalName(int signal) {
     }
 }
 
-void TraceLine(int64_t tick, const std::string& fields) {
-    std::lock_guard<std::mutex> guard(traceLock);
+// Trace lines are written in tick order. A scene's start is known only
+// once its first frame has been shown and the clock has moved on, after the
+// lights of the next tick may have been traced: while a hold is on
+// (PlatformTraceHold) lines wait, and are written in tick order, in their
+// order of arrival within a tick, when it ends. What is still held is
+// written when the trace closes.
+bool traceHolding = false;
+std::vector<std::pair<int64_t, std::string>> heldLines;
+
+// With traceLock held.
+void WriteTraceLine(int64_t tick, const std::string& fields) {
     if (!traceFile) return;
     const bool wrote = std::fprintf(traceFile, "{\"tick\":%lld,%s}\n", static_cast<long long>(tick), fields.c_str()) > 0;
     if (!wrote || std::fflush(traceFile) != 0) {
@@ -92,8 +101,27 @@ void TraceLine(int64_t tick, const std::string& fields) {
     }
 }
 
+// With traceLock held.
+void WriteHeldLines() {
+    std::stable_sort(heldLines.begin(), heldLines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [tick, fields] : heldLines) WriteTraceLine(tick, fields);
+    heldLines.clear();
+}
+
+void TraceLine(int64_t tick, const std::string& fields) {
+    std::lock_guard<std::mutex> guard(traceLock);
+    if (!traceFile) return;
+    if (traceHolding)
+        heldLines.emplace_back(tick, fields);
+    else
+        WriteTraceLine(tick, fields);
+}
+
 void CloseTrace() {
     std::lock_guard<std::mutex> guard(traceLock);
+    WriteHeldLines();
+    traceHolding = false;
     if (traceFile && std::fclose(traceFile) != 0)
         PlatformOutputFailed("cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno));
     traceFile = nullptr;
@@ -422,7 +450,7 @@ void PlatformEndSeek() {
     const int64_t tick = HeadlessDisplayTick();
     TraceLine(tick, "\"event\":\"seek\",\"to\":\"" + machine.options.seekText + "\",\"mode\":\"" +
                         (machine.graphics ? "graphics" : "text") + "\"");
-    if (machine.lightsShown.load()) PlatformSetLights(machine.lights.load());
+    if (machine.lightsShown.exchange(false)) PlatformSetLights(machine.lights.load());  // traced afresh
     if (!machine.options.headless) {
         // The window opens on the picture of the seek point, and its clock
         // goes on from the tick the virtual one reached.
@@ -585,8 +613,11 @@ void PlatformSetLights(uint8_t keyboardFlags) {
         machine.lightsShown.store(true);
         return;
     }
+    // The light show writes the flags every frame; the trace says only
+    // when the lights change.
+    const bool change = !machine.lightsShown.load() || machine.lights.load() != keyboardFlags;
     LightSinkWrite(keyboardFlags);
-    PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
+    if (change) PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
 }
 
 void PlatformClaimKeyboardLights() { ClaimKeyboardLights(); }
@@ -606,6 +637,12 @@ void PlatformConsoleWrite(const std::string& text) {
 // is seen from.
 void PlatformTrace(const std::string& fields) {
     if (!machine.seeking) TraceLine(PlatformDisplayTick(), fields);
+}
+
+void PlatformTraceHold(bool on) {
+    std::lock_guard<std::mutex> guard(traceLock);
+    traceHolding = on;
+    if (!on) WriteHeldLines();
 }
 
 void PlatformTraceAt(int64_t tick, const std::string& fields) {

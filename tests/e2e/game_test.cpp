@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,19 @@ TEST(Game, HoldingTheBlastDrainsTheEnergyAndLosesTheGame) {
     // clock; the trace counts 70 Hz display ticks.
     const double gameTicks = (text[0] - graphics[0]) * 18.2 / 70;
     EXPECT_NEAR(gameTicks, kFirstFrameTick + 101, 1.5);
+
+    // The trace: the start, no hit and no miss, the end for want of energy.
+    const std::string trace = ReadAll(s.dir / "trace.jsonl");
+    const auto start = Events(trace, "game_start"), end = Events(trace, "game_end");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(Field(start[0], "targets"), 150);
+    EXPECT_EQ(Field(start[0], "energy"), 1016);
+    EXPECT_TRUE(Events(trace, "hit").empty() && Events(trace, "miss").empty());
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(StringField(end[0], "reason"), "energy");
+    EXPECT_EQ(Field(end[0], "score"), 0);
+    EXPECT_LT(Field(end[0], "energy"), 3);
+    EXPECT_EQ(Field(end[0], "game_tick") - Field(start[0], "game_tick"), 101) << "102 frames, the first at once";
 }
 
 TEST(Game, AKeyEndsTheGameAtTheEndOfTheFrame) {
@@ -150,6 +164,9 @@ TEST(Game, AKeyEndsTheGameAtTheEndOfTheFrame) {
     ASSERT_EQ(text.size(), 1u);
     EXPECT_GE(text[0], 400);
     EXPECT_LE(text[0], 406) << "no win screen; the game stops within a tick of the key";
+    const auto end = Events(ReadAll(s.dir / "trace.jsonl"), "game_end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(StringField(end[0], "reason"), "key");
 }
 
 TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
@@ -174,6 +191,22 @@ TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
     auto text = ModeTicks(s.dir / "trace.jsonl", "text");
     ASSERT_EQ(text.size(), 1u);
     EXPECT_GE(text[0], key) << "the win screen waits for the key";
+
+    // Every target's hit, by the blast, each worth 50 points and 10 energy
+    // (up to 1024), then the end with all hit.
+    const std::string trace = ReadAll(s.dir / "trace.jsonl");
+    const auto hits = Events(trace, "hit"), misses = Events(trace, "miss"), end = Events(trace, "game_end");
+    EXPECT_EQ(hits.size(), 150u);
+    std::set<long long> targets;
+    for (const std::string& h : hits) {
+        EXPECT_EQ(StringField(h, "by"), "blast") << h;
+        targets.insert(Field(h, "target"));
+    }
+    EXPECT_EQ(targets.size(), 150u) << "each target once";
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(StringField(end[0], "reason"), "all hit");
+    EXPECT_EQ(Field(end[0], "hit"), 150);
+    EXPECT_EQ(Field(end[0], "score"), 50 * 150 - 25 * static_cast<long long>(misses.size()));
 
     char name[32];
     std::snprintf(name, sizeof name, "tick-%06lld.png", key - 1);

@@ -198,19 +198,36 @@ TEST(StartUp, KeyStopsTheMusicVideoAndTheCreditsFollow) {
     }
 }
 
-TEST(StartUp, LightsModeCyclesTheThreeLights) {
+TEST(StartUp, LightsModeCyclesTheThreeLightsAndTheTraceIsInTickOrder) {
     Scratch s("lights");
     Result r = RunDemo(s.dir, "--headless lights --trace trace.jsonl --key-at 60");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto lights = Events(ReadAll(s.dir / "trace.jsonl"), "lights");
-    ASSERT_GT(lights.size(), 40u);
-    // Counts 1-3 Num Lock, 4-7 Caps, 8-11 Scroll, 12-15 Caps, 16-19 Scroll, 20-23 Num.
-    const char* expected[] = {"num", "num", "num", "caps", "caps", "caps", "caps", "scroll",
-                              "scroll", "scroll", "scroll", "caps", "caps", "caps", "caps",
-                              "scroll", "scroll", "scroll", "scroll", "num"};
-    for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(StringField(lights[i], "lights"), expected[i]) << "write " << i;
+    const std::string trace = ReadAll(s.dir / "trace.jsonl");
+    auto lights = Events(trace, "lights");
+    // Counts 1-3 Num Lock, 4-7 Caps, 8-11 Scroll, 12-15 Caps, 16-19 Scroll,
+    // 20-23 Num: a line at each change only, at the tick of the change.
+    const struct {
+        const char* lights;
+        long long tick;
+    } expected[] = {{"num", 1}, {"caps", 4}, {"scroll", 8}, {"caps", 12}, {"scroll", 16}, {"num", 20}, {"caps", 24}};
+    ASSERT_GT(lights.size(), std::size(expected)) << trace;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(StringField(lights[i], "lights"), expected[i].lights) << "change " << i;
+        EXPECT_EQ(Field(lights[i], "tick"), expected[i].tick) << "change " << i;
+    }
+    for (size_t i = 1; i < lights.size(); ++i)
+        EXPECT_NE(StringField(lights[i], "lights"), StringField(lights[i - 1], "lights")) << "line " << i;
     EXPECT_EQ(StringField(lights.back(), "lights"), "num") << "Num Lock alone at the end";
+
+    // The scene starts at the tick its first frame was shown, in its place
+    // among the lights that came while it was shown.
+    long long previous = -1;
+    for (const std::string& line : Lines(trace)) {
+        EXPECT_GE(Field(line, "tick"), previous) << line;
+        previous = Field(line, "tick");
+    }
+    ASSERT_EQ(Events(trace, "scene").size(), 1u);
+    EXPECT_EQ(Field(Events(trace, "scene")[0], "tick"), 0);
 }
 
 TEST(StartUp, ModeWordsAreCaseSensitiveAndOnlyTheFirstCounts) {
