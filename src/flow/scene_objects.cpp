@@ -40,6 +40,15 @@ void ObjectPaletteStep(uint16_t position, uint16_t row) {
         FadePalette(255, 127, static_cast<uint16_t>(127 - RoundReal(row / 64.0L * 127)), 0);
 }
 
+void BuildObjectTextures(Page texture, Page tinted, Page scratch) {
+    CopyPage(texture, tinted);
+    FillPage(scratch, kObjectTint);
+    BlendPages(scratch, tinted, 0, 64000);
+    ClearPage(scratch);
+    EnvTextureA = texture;
+    EnvTextureB = tinted;
+}
+
 void ObjectScenePrepare() {
     RenderMode = 2;
     ClearPage(PageC);
@@ -47,13 +56,7 @@ void ObjectScenePrepare() {
     ClearPage(PageA);
     ClearPage(Vga);
     LoadPcx(PageC, kDataArchive, 255, 0, kObjectPicture);
-    // The second texture: the first one mixed with colour 15.
-    CopyPage(PageC, PageD);
-    FillPage(PageA, 15);
-    BlendPages(PageA, PageD, 0, 64000);
-    ClearPage(PageA);
-    EnvTextureA = PageC;
-    EnvTextureB = PageD;
+    BuildObjectTextures(PageC, PageD, PageA);
 }
 
 long double ObjectReveal(uint16_t s) {
@@ -128,7 +131,7 @@ void ObjectSceneDrawFrame() {
 
     BlendPages(PageA, PageB, 0, 64000);
     CopyPage(PageB, Vga);
-    FillPage(PageA, 31);
+    FillPage(PageA, kObjectBackground);
     ObjectPaletteStep(position, sound::PlayerInfoPtr->row);
 }
 

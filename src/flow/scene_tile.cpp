@@ -48,6 +48,24 @@ void TileSpinOnBeat(uint16_t s) {
     }
 }
 
+void LayOverlayUnderTiles(Page tiles, Page overlay) {
+    ZeroWords(tiles, kOverlayStart, 12180);
+    CopyNonZero(overlay, tiles, kOverlayStart, 63000);
+    ClearPage(overlay);
+}
+
+void RotateTiles(int32_t tick, int32_t spinAngle, uint16_t pulseBar, Page tiles, Page target) {
+    const long double t = tick;
+    const long double scale = std::cos(t / 73) + 2.6L - static_cast<long double>(pulseBar) / 100;
+    const int32_t centreX = RoundReal(std::cos(t / 85) * 150) + 160;
+    const int32_t centreY = RoundReal(std::sin(t / 63) * 90) + 100;
+    // Only the low 16 bits of the angle are passed on.
+    RotozoomTile(tiles, target, static_cast<uint16_t>(spinAngle), scale, static_cast<int16_t>(centreX),
+                 static_cast<int16_t>(centreY));
+}
+
+void StampOverlay(Page tiles, Page frame) { CopyNonZero(tiles, frame, kOverlayStart, 64000); }
+
 void TileScenePrepare() {
     SetDac(0, 63, 63, 63);
     ClearPage(Vga);
@@ -55,9 +73,7 @@ void TileScenePrepare() {
     ClearPage(PageB);
     LoadPcx(PageC, kDataArchive, 255, 0, kTilePicture);
     LoadPcx(PageB, kDataArchive, 255, 0, kOverlayPicture);  // and the palette
-    ZeroWords(PageC, kOverlayStart, 12180);
-    CopyNonZero(PageB, PageC, kOverlayStart, 63000);
-    ClearPage(PageB);
+    LayOverlayUnderTiles(PageC, PageB);
     FadePalette(255, 127, 512, 0);
     SpinAngle = 10000;
     TilePulseBar = 0;
@@ -70,7 +86,6 @@ void TileSceneDrawFrame() {
     const uint16_t s = sound::SongRow();
     TileSettlePaletteStep(s);
     const int32_t tick = sound::TickCount.load();
-    const long double t = tick;
 
     if (s > 640) {
         TilePulseBar = sound::PlayerInfoPtr->channels[kPulseChannel].volumeBar;
@@ -82,14 +97,9 @@ void TileSceneDrawFrame() {
     }
 
     SpinAngle += SpinSpeed;
-    const long double scale = std::cos(t / 73) + 2.6L - static_cast<long double>(TilePulseBar) / 100;
-    const int32_t centreX = RoundReal(std::cos(t / 85) * 150) + 160;
-    const int32_t centreY = RoundReal(std::sin(t / 63) * 90) + 100;
-    // Only the low 16 bits of the angle are passed on.
-    RotozoomTile(PageC, PageA, static_cast<uint16_t>(SpinAngle), scale, static_cast<int16_t>(centreX),
-                 static_cast<int16_t>(centreY));
+    RotateTiles(tick, SpinAngle, TilePulseBar, PageC, PageA);
     BlendPages(PageA, PageB, 0, 64000);
-    if (s < 640) CopyNonZero(PageC, PageB, kOverlayStart, 64000);
+    if (s < 640) StampOverlay(PageC, PageB);
     CopyPage(PageB, Vga);
 }
 

@@ -30,8 +30,8 @@ void TitlePalette() {
     FadePalette(255, 0, 0, 0);
 }
 
-void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
-                long double embossDistance) {
+void ComposeTitle(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
+                  long double embossDistance) {
     const long double t = tick;
     const int32_t zoom = RoundReal(std::sin(t / 30) * 10) + 117;
     const int32_t centreX = RoundReal(std::sin(t / 43) * 70) + 160;
@@ -41,6 +41,11 @@ void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int
     WireText(x, y, text, WireFont, PageC, 1, 0);
     for (int i = 0; i < passes; ++i) BlurPage(PageC);
     EmbossPage(PageB, PageC, embossDistance, std::cos(t / 50) * 3 + std::sin(t / 44) * 4);
+}
+
+void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
+                long double embossDistance) {
+    ComposeTitle(tick, text, x, y, passes, embossDistance);
     CopyPage(PageB, Vga);
 }
 

@@ -79,11 +79,23 @@ void TunnelFadeOutStep(uint16_t s) {
     }
 }
 
+void FillTunnelTextureTail(Page texture) {
+    // The texture is read at any 16-bit offset: the tail holds a plain colour.
+    for (uint32_t p = kPictureBytes; p < kPageBytes; ++p) texture[p] = kTextureTailFill;
+}
+
+void TunnelFrame(int32_t tick, Page tables, Page texture, Page target) {
+    DrawTunnelQuadrant(tick, tables, texture, target);
+    MirrorQuarter(target);
+    BlurPage(target);
+    for (int16_t y : {0, 1, 199, 198}) HLine(0, 319, y, 0, target);
+    for (int16_t x : {0, 319, 1, 318}) VLine(0, 199, x, 0, target);
+}
+
 void TunnelScenePrepare() {
     ClearPage(Vga);
     LoadPcx(PageB, kDataArchive, 255, 0, kTunnelPicture);
-    // The texture is read at any 16-bit offset: the tail holds a plain colour.
-    for (uint32_t p = kPictureBytes; p < kPageBytes; ++p) PageB[p] = kTextureTailFill;
+    FillTunnelTextureTail(PageB);
     BuildHuePalette();
     FadePalette(255, 127, 0, 0);
     BuildDistanceTable(PageC);
@@ -97,11 +109,7 @@ void TunnelSceneDrawFrame() {
     const uint16_t s = sound::SongRow();
     TunnelFadeInStep(s, TunnelStartRow);
     const int32_t t = sound::TickCount.load();
-    DrawTunnelQuadrant(t, PageC, PageB, PageA);
-    MirrorQuarter(PageA);
-    BlurPage(PageA);
-    for (int16_t y : {0, 1, 199, 198}) HLine(0, 319, y, 0, PageA);
-    for (int16_t x : {0, 319, 1, 318}) VLine(0, 199, x, 0, PageA);
+    TunnelFrame(t, PageC, PageB, PageA);
     CopyPage(PageA, Vga);
     TunnelFadeOutStep(s);
 }

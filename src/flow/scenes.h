@@ -18,8 +18,12 @@ namespace nebula {
 // Round to the nearest integer, halves to even (the default rounding mode).
 inline int32_t RoundReal(long double x) { return static_cast<int32_t>(std::llrint(x)); }
 
-// The title composition shared by the first and the last scene.
+// The title composition shared by the first and the last scene: the
+// picture in PageA zoomed into PageC, the text on it, blurred `passes`
+// times and embossed into PageB at tick T; TitleFrame shows it on Vga.
 void TitlePalette();
+void ComposeTitle(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
+                  long double embossDistance);
 void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int passes,
                 long double embossDistance);
 
@@ -41,12 +45,25 @@ void TileSceneDrawFrame();
 void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
 void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
 void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after TilePulseBar is read
+// The pieces of the scene's pictures: the overlay's lower part laid into the
+// tile page under the tiles (the overlay page cleared after); the tiles
+// rotated by the low 16 bits of the spin angle about a centre that sweeps
+// with tick T, scaled less the bar's share, into `target`; the overlay
+// stamped over a frame.
+void LayOverlayUnderTiles(Page tiles, Page overlay);
+void RotateTiles(int32_t tick, int32_t spinAngle, uint16_t pulseBar, Page tiles, Page target);
+void StampOverlay(Page tiles, Page frame);
 
 // Scene 3: the three textured objects with trails.
 constexpr uint16_t kObjectSceneEnd = 2176;
+constexpr uint8_t kObjectTint = 15;        // mixed into the second texture
+constexpr uint8_t kObjectBackground = 31;  // what each frame's drawing page starts from
 void ObjectScenePrepare();
 void ObjectSceneDrawFrame();
 void ObjectPaletteStep(uint16_t position, uint16_t row);
+// The two textures: `texture` as it is, and a copy of it in `tinted` mixed
+// with kObjectTint (through `scratch`, cleared after), as EnvTextureA and B.
+void BuildObjectTextures(Page texture, Page tinted, Page scratch);
 // The steps of its frame: the share of object 1's faces shown at song row
 // S, the turn of all three objects, and the place of each on the screen,
 // each reading TickCount afresh.
@@ -66,6 +83,11 @@ void BuildAngleTable(Page page);     // bytes at 32000 + y * 320 + x
 // One tunnel quadrant at tick T into `target`, from the tables in `tables`
 // and the wall texture in `texture`.
 void DrawTunnelQuadrant(int32_t tick, Page tables, Page texture, Page target);
+// The page tail of the wall texture, past the picture, in one plain colour.
+void FillTunnelTextureTail(Page texture);
+// A whole tunnel picture at tick T: the quadrant mirrored into the other
+// three, blurred, inside a black border two pixels wide.
+void TunnelFrame(int32_t tick, Page tables, Page texture, Page target);
 void TunnelScenePrepare();
 void TunnelSceneDrawFrame();
 void TunnelFadeInStep(uint16_t songRow, uint16_t startRow);

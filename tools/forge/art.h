@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/scenes.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "render3d/o3d.h"
@@ -58,8 +59,8 @@ ArtArchive BuildArchive();
 
 // Fixed entries of the shared palette of the tile, overlay and object scenes.
 constexpr uint8_t kBlendBlack = 0;   // black: lets the receiving page through
-constexpr uint8_t kBlendGold = 15;   // the tint of the second object texture
-constexpr uint8_t kBlendBase = 31;   // the object scene's background
+constexpr uint8_t kBlendGold = nebula::kObjectTint;        // the tint of the second object texture
+constexpr uint8_t kBlendBase = nebula::kObjectBackground;  // the object scene's background
 
 // A ramp of the shared palette: indices of the colours from the base colour
 // (step 0, kBlendBase) out to the ramp's end colour.

@@ -13,6 +13,8 @@
 
 #include "forge/art.h"
 #include "forge/art_draw.h"
+#include "flow/scenes.h"
+#include "flow/startup.h"
 #include "forge/forge.h"
 #include "gfx/blend.h"
 #include "gfx/filters.h"
@@ -25,14 +27,13 @@
 #include "render3d/o3d.h"
 #include "render3d/renderer.h"
 #include "render3d/transform.h"
+#include "sound/tick.h"
 
 namespace forge {
 
 namespace {
 
 using nebula::Page;
-
-int RoundEven(long double x) { return static_cast<int>(std::nearbyint(x)); }
 
 // The colours the DAC holds now.
 Palette DacColours() {
@@ -90,17 +91,6 @@ void TitlePaletteLook() {
     for (int i = 0; i < 256; ++i) nebula::SetPaletteEntry(static_cast<uint8_t>(i), t.c[i].r, t.c[i].g, t.c[i].b);
 }
 
-// The title composition of the first and last scenes at tick T.
-void TitleFrame(int32_t t, const std::string& text, int x, int y, int passes, long double r) {
-    const long double T = t;
-    nebula::ZoomPage(nebula::PageA, nebula::PageC, static_cast<uint16_t>(RoundEven(std::sin(T / 30) * 10) + 117),
-                     static_cast<uint8_t>(RoundEven(std::sin(T / 43) * 70) + 160),
-                     static_cast<uint8_t>(RoundEven(std::cos(T / 34) * 30) + 100));
-    nebula::WireText(static_cast<int16_t>(x), static_cast<int16_t>(y), text, nebula::WireFont, nebula::PageC, 1, 0);
-    for (int k = 0; k < passes; ++k) nebula::BlurPage(nebula::PageC);
-    nebula::EmbossPage(nebula::PageB, nebula::PageC, r, std::cos(T / 50) * 3 + std::sin(T / 44) * 4);
-}
-
 void PreviewPictures(Preview& pv, ArtArchive& art) {
     for (int i = 0; i < kPictureCount; ++i) {
         nebula::ClearPage(nebula::PageA);
@@ -135,7 +125,8 @@ void PreviewTitles(Preview& pv) {
     const int32_t ticks[4] = {0, 700, 1400, 2100};
     for (int k = 0; k < 4; ++k) {
         const int32_t t = ticks[k];
-        TitleFrame(t, "MUSIC VIDEO", t / 15, 140 - t / 29, 2, 4.0L);
+        nebula::ComposeTitle(t, "MUSIC VIDEO", static_cast<int16_t>(t / 15), static_cast<int16_t>(140 - t / 29), 2,
+                           4.0L);
         s.Put(k, nebula::PageB, pal);
     }
     pv.Save(s, "scene-title");
@@ -150,7 +141,8 @@ void PreviewTitles(Preview& pv) {
     const int32_t fticks[4] = {0, 350, 700, 1050};
     for (int k = 0; k < 4; ++k) {
         const int32_t t = fticks[k];
-        TitleFrame(t, "STARFALLEN", 160 - t / 10, t / 19 + 40, 1, 5.0L);
+        nebula::ComposeTitle(t, "STARFALLEN", static_cast<int16_t>(160 - t / 10), static_cast<int16_t>(t / 19 + 40), 1,
+                           5.0L);
         f.Put(k, nebula::PageB, pal);
     }
     pv.Save(f, "scene-finale");
@@ -162,23 +154,17 @@ void PreviewTiles(Preview& pv) {
     ClearPage(PageB);
     pv.Load(PageC, 2, 255, 0);
     pv.Load(PageB, 3, 255, 0);
-    ZeroWords(PageC, 41480, 12180);
-    CopyNonZero(PageB, PageC, 41480, 63000);
-    ClearPage(PageB);
+    LayOverlayUnderTiles(PageC, PageB);
     Fade(127, 127);
     const Palette pal = DacColours();
     Sheet s(2, 2);
     int32_t spin = 10000;
     int slot = 0;
     for (int frame = 0; frame < 400 && slot < 4; ++frame) {
-        const int32_t t = 2600 + frame * 2;
-        const long double T = t;
         spin += 4;
-        RotozoomTile(PageC, PageA, static_cast<uint16_t>(spin), std::cos(T / 73) + 2.6L,
-                     static_cast<int16_t>(RoundEven(std::cos(T / 85) * 150) + 160),
-                     static_cast<int16_t>(RoundEven(std::sin(T / 63) * 90) + 100));
+        RotateTiles(2600 + frame * 2, spin, 0, PageC, PageA);
         BlendPages(PageA, PageB, 0, 64000);
-        CopyNonZero(PageC, PageB, 41480, 64000);
+        StampOverlay(PageC, PageB);
         if (frame % 100 == 60) s.Put(slot++, PageB, pal);
     }
     pv.Save(s, "scene-tile");
@@ -207,32 +193,21 @@ void PrepareObjectTextures(Preview& pv) {
     using namespace nebula;
     ClearPage(PageC);
     pv.Load(PageC, 4, 255, 0);
-    CopyPage(PageC, PageD);
-    FillPage(PageA, kBlendGold);
-    BlendPages(PageA, PageD, 0, 64000);
-    ClearPage(PageA);
-    EnvTextureA = PageC;
-    EnvTextureB = PageD;
+    BuildObjectTextures(PageC, PageD, PageA);
 }
 
+// The three objects turned and placed as the scene does at tick T, at an
+// order position where all of them are in full view.
 void PlaceObjects(int32_t t) {
     using namespace nebula;
-    const long double T = t;
-    Object1.AngleX = static_cast<int16_t>(t % 628);
-    Object1.AngleY = static_cast<int16_t>(2 * t % 628);
-    Object1.AngleZ = static_cast<int16_t>(3 * t % 628);
-    Object2.AngleX = static_cast<int16_t>(t % 628);
-    Object2.AngleY = static_cast<int16_t>(2 * t % 628);
-    Object2.AngleZ = static_cast<int16_t>(t % 628);
-    Object3.AngleX = static_cast<int16_t>(4 * t % 628);
-    Object3.AngleY = static_cast<int16_t>(3 * t % 628);
-    Object3.AngleZ = static_cast<int16_t>(t % 628);
-    Object1.ScreenX = static_cast<int16_t>(RoundEven(std::sin(T / 175) * 90 * std::cos(T / 47)) + 160);
-    Object1.ScreenY = static_cast<int16_t>(RoundEven(std::cos(T / 127) * 60) + 100);
-    Object2.ScreenX = static_cast<int16_t>(RoundEven(std::sin(T / 45) * 35 * std::cos(T / 57)) + 160);
-    Object2.ScreenY = static_cast<int16_t>(RoundEven(std::cos(T / 97) * 30) + 100);
-    Object3.ScreenX = static_cast<int16_t>(RoundEven(std::sin(T / 75) * 95 * std::cos(T / 37)) + 160);
-    Object3.ScreenY = static_cast<int16_t>(RoundEven(std::cos(T / 117) * 70) + 100);
+    constexpr uint16_t kAllInView = 26;
+    const int32_t saved = sound::TickCount.load();
+    sound::TickCount.store(t);
+    TurnObjects();
+    PlaceObject1();
+    PlaceObject2(kAllInView, kAllInView * 64);
+    PlaceObject3(kAllInView, kAllInView * 64);
+    sound::TickCount.store(saved);
 }
 
 void PreviewObjects(Preview& pv) {
@@ -256,7 +231,7 @@ void PreviewObjects(Preview& pv) {
         RenderMode = 2;
         BlendPages(PageA, PageB, 0, 64000);
         if (frame % 60 == 59) s.Put(slot++, PageB, pal);
-        FillPage(PageA, kBlendBase);
+        FillPage(PageA, kObjectBackground);
     }
     pv.Save(s, "scene-objects");
     // Each object alone in six poses, centred, without trails.
@@ -300,41 +275,19 @@ void PreviewTunnel(Preview& pv) {
     using namespace nebula;
     ClearPage(PageB);
     pv.Load(PageB, 5, 255, 0);
-    for (int i = 64000; i < 65536; ++i) PageB[i] = 120;
+    FillTunnelTextureTail(PageB);
     BuildHuePalette();
     Fade(127, 126);
     const Palette pal = DacColours();
-    // The distance and angle of each pixel of the top-left quadrant, and the
-    // wave that bends the depth with the angle.
-    uint8_t wave[256];
-    for (int i = 0; i < 256; ++i)
-        wave[i] = static_cast<uint8_t>(RoundEven(27 * std::sin(i / 350.0L * 2 * M_PIl) + 27));
-    static uint8_t dist[100][160], angle[100][160];
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const long double dx = 160 - x + 0.1L, dy = 100 - y + 0.1L;
-            const int d = RoundEven(std::sqrt(dx * dx + dy * dy));
-            dist[y][x] = static_cast<uint8_t>(std::min(250, 2320 / std::max(d, 1)));
-            angle[y][x] = static_cast<uint8_t>(RoundEven(std::atan(static_cast<long double>(y - 100) / (x - 160)) * 68 + 127));
-        }
-    }
+    // The scene's distance and angle tables, and the wave that bends the
+    // depth with the angle.
+    BuildTunnelWave();
+    BuildDistanceTable(PageC);
+    BuildAngleTable(PageC);
     Sheet s(2, 2);
     const int32_t ticks[4] = {0, 60, 400, 1300};
     for (int k = 0; k < 4; ++k) {
-        const int32_t t = ticks[k];
-        for (int y = 0; y < 100; ++y) {
-            for (int x = 0; x < 160; ++x) {
-                const int a = angle[y][x];
-                const int depth = wave[a] + dist[y][x];
-                const uint16_t v = static_cast<uint16_t>(depth + t);
-                const uint8_t tex = PageB[static_cast<uint16_t>(v * 320 + a)];
-                PageA[y * 320 + x] = (int32_t(v) - t > 230 && tex < 255) ? 230 : static_cast<uint8_t>(tex + depth);
-            }
-        }
-        MirrorQuarter(PageA);
-        BlurPage(PageA);
-        for (int y : {0, 1, 199, 198}) HLine(0, 319, static_cast<int16_t>(y), 0, PageA);
-        for (int x : {0, 319, 1, 318}) VLine(0, 199, static_cast<int16_t>(x), 0, PageA);
+        TunnelFrame(ticks[k], PageC, PageB, PageA);
         s.Put(k, PageA, pal);
     }
     pv.Save(s, "scene-tunnel");
