@@ -391,7 +391,7 @@ const char* UsageText() {
            "                         even sizes for .mp4\n"
            "  --record-fps N         frames per second, 1 to 70 (default 70, one per\n"
            "                         display tick); fewer show the tick at each instant\n"
-           "  --record-quality Q     lower is better: .mp4 0-51 (default 20), .webm 0-63\n"
+           "  --record-quality Q     lower is better: .mp4 0-51 (default 23), .webm 0-63\n"
            "                         (default 30); .mkv is lossless and takes none\n"
            "  --record-lamps on|off  draw the keyboard lights in the bottom-right corner\n"
            "                         once the program uses them (default on)\n"

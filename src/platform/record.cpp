@@ -60,7 +60,7 @@ namespace nebula::plat {
 namespace {
 
 constexpr int kTicksPerSecond = 70;
-constexpr int kDefaultMp4Quality = 20, kMaxMp4Quality = 51;
+constexpr int kDefaultMp4Quality = 23, kMaxMp4Quality = 51;
 constexpr int kDefaultWebmQuality = 30, kMaxWebmQuality = 63;
 constexpr int kMaxSide = 7680;
 // H.264 and VP9 streams depend on their encoder's thread count, so it is
@@ -259,7 +259,6 @@ struct Recorder {
     std::thread encoderThread, writerThread;
 
     // The main thread's own.
-    int64_t framesQueued = 0;
     int64_t ticksEnded = 0;
     int64_t firstTick = 0;      // the display tick of frame 0
     int64_t endTick = 0;        // where the run is expected to end, 0 when unknown
@@ -821,8 +820,6 @@ bool RecordOpen(const PlatformOptions& o, std::string* error) {
     return true;
 }
 
-bool RecordActive() { return rec != nullptr; }
-
 void RecordTickEnded(int64_t tick) {
     // A seek plays the show up to its start unseen: the recording starts there.
     if (!rec || machine.seeking) return;
@@ -861,7 +858,6 @@ void RecordTickEnded(int64_t tick) {
         }
         r.jobs.push_back(s);
         ++r.pending;
-        ++r.framesQueued;
         r.changed.notify_all();
     }
     ShowProgress(r);

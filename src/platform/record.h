@@ -64,7 +64,6 @@ int64_t RecordFrameOfTick(int64_t tick, int fps);
 // Starts a recording: checks the codecs and creates the file. False with
 // a one-line message when the file cannot be created.
 bool RecordOpen(const PlatformOptions& options, std::string* error);
-bool RecordActive();
 // Display tick `tick` has ended: its picture is the display as it is now.
 void RecordTickEnded(int64_t tick);
 // Before console text goes to the terminal: the progress line makes room.
