@@ -1,22 +1,33 @@
 # The two everyday commands:
-#   make run   -- set up what is missing, build, make the data, play the demo
-#   make test  -- set up what is missing, build, run all tests
+#   make run   -- set up what running needs, build the programs and the data, play the demo
+#   make test  -- set up what testing needs, build everything, run all tests
 #   make web   -- the demo for a web browser, in build-web/
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build setup clean web web-clean
+.PHONY: run test build setup setup-run configure clean web web-clean
+
+# What running needs, and what testing needs (scripts/setup.sh says which
+# packages each takes).
+setup-run:
+	@bash scripts/setup.sh run
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
+
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+# Only what `run` runs: the three programs and the data.
+run: setup-run
+	$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target t_nebula t_nebula-setup t_nebula-forge nebula_data
+	cd $(BUILD)/data && ../t_nebula $(ARGS)
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	cd $(BUILD)/data && ../t_nebula $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,15 +1,58 @@
 #!/usr/bin/env bash
-# setup.sh -- installs the Debian packages that building, running and testing
-# t_nebula need, if any are missing. Called by `make run`, `make test` and CI.
+# setup.sh -- installs the Debian packages that t_nebula needs for one
+# purpose, if any are missing.
+#
+#   bash scripts/setup.sh run        what building and running need (`make run`)
+#   bash scripts/setup.sh test       that, and what the tests need (`make test`, CI);
+#                                    the default
+#   bash scripts/setup.sh sanitize   that, and the clang sanitizer build's compiler
+#   bash scripts/setup.sh all        every list below
+#
+# Each purpose has its own list; a new package goes into the list of the
+# purpose that needs it, and each mode takes the lists it names in MODES.
 set -euo pipefail
 
-PACKAGES=(
+# Building and running: compiler, CMake, SDL2, libxmp, libpng.
+RUN_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libxmp-dev libpng-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
+)
+# Recording (--record): libav at build time, so part of every build.
+RECORD_PACKAGES=(
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
+)
+# The tests and benchmarks: GoogleTest, Google Benchmark, a virtual X server
+# and its tools for the window tests, ImageMagick and openmpt123 to check
+# pictures and the module with programs of their own.
+TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick openmpt123
 )
+# The sanitizer build of the tests (clang with its runtime libraries).
+SANITIZE_PACKAGES=(
+  clang libclang-rt-14-dev
+)
+
+mode=${1:-test}
+case "$mode" in
+  run)      lists=(RUN_PACKAGES RECORD_PACKAGES) ;;
+  test)     lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES) ;;
+  sanitize) lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES SANITIZE_PACKAGES) ;;
+  all)      lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES SANITIZE_PACKAGES) ;;
+  -h|--help)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0 ;;
+  *)
+    echo "setup: unknown purpose '$mode'; use run, test, sanitize or all" >&2
+    exit 64 ;;
+esac
+
+PACKAGES=()
+for list in "${lists[@]}"; do
+  declare -n names="$list"
+  PACKAGES+=("${names[@]}")
+  unset -n names
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,7 +65,7 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "setup: installing missing packages: ${missing[*]}"
+echo "setup ($mode): installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 elif command -v sudo >/dev/null 2>&1; then
