@@ -1,7 +1,7 @@
 // icon.cpp -- the program's icon, drawn in code.
 //
 // Each pixel is the average of 4x4 samples, so the rounded corners and the
-// letter's edges come out smooth at any size. A sample inside the square
+// letter's edges come out smooth at any size. Inside the square the pixel
 // takes its colour from a plasma of four sine waves read through the four
 // 64-step ramps of the plasma scene (black to blue, blue to white, white to
 // red, red to black), darkened towards the rim; the letter is the 8x8
@@ -52,15 +52,9 @@ bool OnLetter(double u, double v, double du, double dv) {
     return (RomFont8x8['T'][static_cast<int>(gy)] >> (7 - static_cast<int>(gx))) & 1;
 }
 
-Colour Sample(double u, double v) {
-    if (!InSquare(u, v)) return {0, 0, 0, 0};
-    if (OnLetter(u, v, 0, 0)) return {1, 1, 1, 1};
-    // A dark outline all round and a shadow down and to the right.
-    constexpr double kEdge = 0.02, kShadow = 0.045;
-    for (double du : {-kEdge, 0.0, kEdge})
-        for (double dv : {-kEdge, 0.0, kEdge})
-            if (OnLetter(u, v, du, dv)) return {0.02, 0.01, 0.06, 1};
-    if (OnLetter(u, v, kShadow, kShadow)) return {0.02, 0.01, 0.06, 1};
+// The plasma under the letter at (u, v), darkened towards the rim. It is
+// smooth, so one reading per pixel is enough.
+Colour Plasma(double u, double v) {
     const double x = u * 6.2832, y = v * 6.2832;
     const double p = std::sin(x * 1.3 + 0.4) + std::sin(y * 1.7 - 1.1) + std::sin((x + y) * 0.9 + 2.0) +
                      std::sin(std::hypot(x - 3.8, y - 2.4) * 1.6);
@@ -74,6 +68,19 @@ Colour Sample(double u, double v) {
     return c;
 }
 
+// One sample: outside, the letter, its outline, or the plasma `under`.
+Colour Sample(double u, double v, const Colour& under) {
+    if (!InSquare(u, v)) return {0, 0, 0, 0};
+    if (OnLetter(u, v, 0, 0)) return {1, 1, 1, 1};
+    // A dark outline all round and a shadow down and to the right.
+    constexpr double kEdge = 0.02, kShadow = 0.045;
+    for (double du : {-kEdge, 0.0, kEdge})
+        for (double dv : {-kEdge, 0.0, kEdge})
+            if (OnLetter(u, v, du, dv)) return {0.02, 0.01, 0.06, 1};
+    if (OnLetter(u, v, kShadow, kShadow)) return {0.02, 0.01, 0.06, 1};
+    return under;
+}
+
 }  // namespace
 
 std::vector<uint8_t> DrawIcon(int size) {
@@ -84,9 +91,11 @@ std::vector<uint8_t> DrawIcon(int size) {
         for (int x = 0; x < size; ++x) {
             // Premultiplied sums, so transparent samples add no colour.
             double r = 0, g = 0, b = 0, a = 0;
+            const Colour under = Plasma((x + 0.5) / size, (y + 0.5) / size);
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Colour c = Sample((x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size);
+                    const Colour c =
+                        Sample((x + (sx + 0.5) / kSamples) / size, (y + (sy + 0.5) / kSamples) / size, under);
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
             uint8_t* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];

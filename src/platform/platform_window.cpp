@@ -158,7 +158,7 @@ void DestroyRenderer() {
 }
 
 void SetIcon() {
-    constexpr int kIconSize = 64;
+    constexpr int kIconSize = 32;  // window managers scale it; larger sizes cost start-up time
     std::vector<uint8_t> rgba = DrawIcon(kIconSize);
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32, kIconSize * 4,
                                                                SDL_PIXELFORMAT_RGBA32)) {
@@ -180,8 +180,9 @@ bool SoftwareGl() {
     return false;
 }
 
-// A renderer that reaches a GPU; false (and none made) if there is none.
-bool OpenRenderer() {
+// A renderer that reaches a GPU (or, `named`, the one SDL_RENDER_DRIVER
+// asks for, whatever it runs on); false (and none made) if there is none.
+bool OpenRenderer(bool named) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (machine.options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     w.renderer = SDL_CreateRenderer(w.window, -1, flags);
@@ -190,7 +191,7 @@ bool OpenRenderer() {
     SDL_GetRendererInfo(w.renderer, &info);
     const std::string name = info.name ? info.name : "";
     const bool gl = name.rfind("opengl", 0) == 0;
-    if (name == "software" || (gl && SoftwareGl())) {
+    if (!named && (name == "software" || (gl && SoftwareGl()))) {
         DestroyRenderer();
         return false;
     }
@@ -247,7 +248,7 @@ void OpenWindow() {
     const char* driver = std::getenv("SDL_RENDER_DRIVER");
     const bool named = driver && *driver;
     const bool tryRenderer = named ? std::strcmp(driver, "software") != 0 : DisplayMayHaveGpu(w.window);
-    w.software = !(tryRenderer && OpenRenderer());
+    w.software = !(tryRenderer && OpenRenderer(named));
     if (w.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ReadRefreshRate();
     SDL_StopTextInput();
@@ -290,9 +291,10 @@ bool ScalerFormat(const SDL_PixelFormat* f) {
 // The own scaler: straight into the window's surface. False if the
 // surface cannot take it (then a renderer is tried instead).
 bool PresentOwn(const Shown& s, int64_t tick) {
+    // No surface (a video driver without one of its own, as Wayland's) or
+    // one of another pixel format: a renderer takes over.
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
-    if (!surface) return true;  // minimised or between sizes: nothing to draw into
-    if (!ScalerFormat(surface->format)) return false;
+    if (!surface || !ScalerFormat(surface->format)) return false;
     uint8_t dac8[256][3];
     Dac8(s.dac, dac8);
     const SDL_PixelFormat* f = surface->format;
@@ -444,7 +446,7 @@ void PresentShown(const Shown& s, int64_t tick) {
     if (w.software && !PresentOwn(s, tick)) {
         // A surface the scaler cannot draw into: a renderer after all.
         w.software = false;
-        if (!OpenRenderer()) {
+        if (!OpenRenderer(false)) {
             w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
             if (!w.renderer) FailOpen(SDL_GetError());
             w.targets = false;
@@ -657,6 +659,9 @@ Meaning Handle(const SDL_Event& e) {
 // window's own keys still work meanwhile.
 void HoldPaused() {
     PauseBegin();
+    // The game's hold on the mouse is let go meanwhile.
+    const bool captured = w.captureWanted;
+    if (captured) WindowMouseCapture(false);
     const double start = ClockSeconds();
     for (;;) {
         PlatformCheckStop();
@@ -667,6 +672,7 @@ void HoldPaused() {
         if (m == Meaning::Key || m == Meaning::Pause) break;
         if (w.redrawDue) Redraw();
     }
+    if (captured) WindowMouseCapture(true);
     PauseEnd(std::llround((ClockSeconds() - start) * 70));
 }
 
