@@ -12,6 +12,7 @@
 
 #include "effects/plasma.h"
 #include "effects/voxel.h"
+#include "gfx/cpu.h"
 #include "gfx/page.h"
 #include "gfx/random.h"
 #include "render3d/cloud.h"
@@ -43,14 +44,18 @@ struct BenchPages {
     }
 };
 
+// At the vector level given as the argument (as the filters are).
 void BM_EnvTriangle(benchmark::State& state) {
     BenchPages pages;
+    SetSimdLevel(static_cast<Simd>(state.range(0)));
+    state.SetLabel(SimdName(SimdLevel()));
     // About 120 x 100 pixels, edges within the filler's 127-unit limit.
     for (auto _ : state) {
         EnvTriangle(100, 50, 220, 90, 130, 150, 140, 60, 200, 100, 150, 150, PageA, PageC);
         benchmark::DoNotOptimize(PageA[100 * 320 + 150]);
     }
     state.SetItemsProcessed(state.iterations());
+    SetSimdLevel(SimdSupported());
 }
 
 void BM_MakePlasma(benchmark::State& state) {
@@ -98,7 +103,9 @@ void BM_CloudFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EnvTriangle);
+BENCHMARK(BM_EnvTriangle)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int level = 0; level <= static_cast<int>(SimdSupported()); ++level) b->Arg(level);
+});
 BENCHMARK(BM_MakePlasma)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawVoxelLandscape)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CloudFrame)->Unit(benchmark::kMicrosecond);

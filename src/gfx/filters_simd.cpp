@@ -50,10 +50,27 @@ NEBULA_SSE41 void ZoomRowsSse41(Page source, Page destination, const uint16_t co
         }
         shuffle[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
     }
+    // A row whose every block fits its window and whose windows all lie
+    // inside the page (the scenes' rows) takes the straight loop.
+    bool allFit = true;
+    uint32_t lastWindow = 0;
+    for (int j = 0; j < 20; ++j) {
+        allFit = allFit && fits[j];
+        if (column[4 * j] > lastWindow) lastWindow = column[4 * j];
+    }
     uint16_t sy = startRow;
     uint8_t* out = destination;
     for (int r = 0; r < kScreenHeight; ++r, sy = static_cast<uint16_t>(sy + zoom), out += kScreenWidth) {
         const uint16_t row = static_cast<uint16_t>((sy >> 7) * 320);
+        if (allFit && row + lastWindow <= 65536 - 16) {
+            const uint8_t* from = source + row;
+#pragma GCC unroll 20
+            for (int j = 0; j < 20; ++j) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + column[4 * j]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * j), _mm_shuffle_epi8(bytes, shuffle[j]));
+            }
+            continue;
+        }
         for (int j = 0; j < 20; ++j) {
             const uint32_t from = static_cast<uint16_t>(row + column[4 * j]);
             if (fits[j] && from <= 65536 - 16) {

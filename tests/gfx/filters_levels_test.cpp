@@ -81,8 +81,10 @@ TEST(FilterLevels, ZoomPage) {
     const struct {
         uint16_t zoom;
         uint8_t cx, cy;
-    } zooms[] = {{128, 160, 100}, {127, 160, 100}, {103, 10, 190}, {110, 255, 0}, {64, 200, 50},
-                 {1, 160, 100},   {129, 160, 100}, {200, 255, 255}, {400, 30, 30}};
+    } zooms[] = {
+        {128, 160, 100}, {127, 160, 100}, {103, 10, 190}, {110, 255, 0}, {64, 200, 50}, {1, 160, 100},
+        // Rows sampled past the end of the page; zooms that shrink.
+        {100, 250, 255}, {102, 0, 255}, {129, 160, 100}, {200, 255, 255}, {400, 30, 30}};
     for (const auto& z : zooms)
         cases.push_back({"zoom " + std::to_string(z.zoom) + " about " + std::to_string(z.cx) + "," +
                              std::to_string(z.cy),

@@ -1,0 +1,22 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/wt/perf/src/game/draw.cpp" "CMakeFiles/nebula_game.dir/src/game/draw.cpp.o" "gcc" "CMakeFiles/nebula_game.dir/src/game/draw.cpp.o.d"
+  "/work/wt/perf/src/game/game.cpp" "CMakeFiles/nebula_game.dir/src/game/game.cpp.o" "gcc" "CMakeFiles/nebula_game.dir/src/game/game.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/wt/perf/build2/CMakeFiles/nebula_gfx.dir/DependInfo.cmake"
+  "/work/wt/perf/build2/CMakeFiles/nebula_platform.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

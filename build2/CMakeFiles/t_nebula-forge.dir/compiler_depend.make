@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for t_nebula-forge.
+# This may be replaced when dependencies are built.

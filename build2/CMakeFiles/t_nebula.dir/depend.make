@@ -1,0 +1,2 @@
+# Empty dependencies file for t_nebula.
+# This may be replaced when dependencies are built.

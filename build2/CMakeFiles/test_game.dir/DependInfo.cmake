@@ -1,0 +1,23 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/wt/perf/tests/game/draw_test.cpp" "CMakeFiles/test_game.dir/tests/game/draw_test.cpp.o" "gcc" "CMakeFiles/test_game.dir/tests/game/draw_test.cpp.o.d"
+  "/work/wt/perf/tests/game/game_test.cpp" "CMakeFiles/test_game.dir/tests/game/game_test.cpp.o" "gcc" "CMakeFiles/test_game.dir/tests/game/game_test.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/wt/perf/build2/CMakeFiles/nebula_game.dir/DependInfo.cmake"
+  "/work/wt/perf/build2/CMakeFiles/nebula_gfx.dir/DependInfo.cmake"
+  "/work/wt/perf/build2/CMakeFiles/nebula_platform.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")
