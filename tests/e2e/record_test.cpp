@@ -89,7 +89,7 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
     EXPECT_EQ(audio["channels"], "2");
 
     // The soundtrack decoded is the WAV file, sample for sample.
-    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + (s.dir / "show.mkv").string() + "' -map 0:a -f s16le '" +
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "show.mkv").string() + "' -map 0:a -f s16le '" +
                            (s.dir / "sound.raw").string() + "'").c_str()),
               0);
     const std::string wav = WavData(s.dir / "music.wav");
@@ -99,7 +99,7 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
     // Frame n is the shot of tick n: 5x6 frame pixels for each picture
     // pixel; the text screen's 640x400 fill the same frame.
     const long long picked[] = {0, 57, 99, 150};
-    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + (s.dir / "show.mkv").string() +
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "show.mkv").string() +
                            "' -vf \"select=eq(n\\,0)+eq(n\\,57)+eq(n\\,99)+eq(n\\,150)\" -fps_mode passthrough "
                            "-f rawvideo -pix_fmt rgb24 '" + (s.dir / "frames.raw").string() + "'")
                               .c_str()),
@@ -166,6 +166,60 @@ TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
     // Laid out for browsers: the index comes before the frames.
     const std::string mp4 = ReadAll(s.dir / "a.mp4");
     EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+}
+
+TEST(Record, TheLightShowsLampsInTheCorner) {
+    Scratch s("record_lamps");
+    for (const char* lamps : {"on", "off"}) {
+        const Result r = RunDemo(s.dir, std::string("lights --key-at 30 --record l.mkv --record-size 320x240 "
+                                                    "--record-lamps ") + lamps);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "l.mkv").string() +
+                               "' -vf \"select=eq(n\\,10)\" -fps_mode passthrough -frames:v 1 -f rawvideo "
+                               "-pix_fmt rgb24 '" + (s.dir / "f.raw").string() + "'")
+                                  .c_str()),
+                  0);
+        const std::string frame = ReadAll(s.dir / "f.raw");
+        ASSERT_EQ(frame.size(), 320u * 240 * 3);
+        // Three 4-pixel lamps, 3 apart, in the black bar under the picture:
+        // one lit green, two dark; nothing there without the lamps.
+        int lit = 0, dark = 0, black = 0;
+        for (int i = 0; i < 3; ++i) {
+            const size_t at = ((240 - 3 - 2) * 320 + 320 - 3 * 7 + i * 7 + 2) * 3;
+            const uint32_t rgb = static_cast<uint8_t>(frame[at]) << 16 | static_cast<uint8_t>(frame[at + 1]) << 8 |
+                                 static_cast<uint8_t>(frame[at + 2]);
+            lit += rgb == 0x3CE65A, dark += rgb == 0x28342C, black += rgb == 0;
+        }
+        if (std::string(lamps) == "on") {
+            EXPECT_EQ(lit, 1);
+            EXPECT_EQ(dark, 2);
+        } else {
+            EXPECT_EQ(black, 3);
+        }
+    }
+}
+
+TEST(Record, ASeekRecordsFromItsPoint) {
+    Scratch s("record_seek");
+    // 20 s in is display tick 1400: frame 0 is that tick's picture.
+    const Result r = RunDemo(s.dir, "--from 20 --key-at 1460 --record seek.mkv --record-size 320x240 "
+                                    "--shot-at 1400 --shot-dir shots --trace t.jsonl");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Probe(s.dir / "seek.mkv", "v:0")["nb_read_frames"], std::to_string(ExitTick(s.dir / "t.jsonl") - 1400));
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "seek.mkv").string() +
+                           "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + (s.dir / "first.raw").string() + "'")
+                              .c_str()),
+              0);
+    const std::string first = ReadAll(s.dir / "first.raw");
+    Png shot;
+    ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 1400).string()));
+    ASSERT_TRUE(shot.indexed);
+    ASSERT_EQ(first.size(), 320u * 240 * 3);
+    long long wrong = 0;
+    for (int i = 0; i < 64000; ++i)  // the picture sits 20 rows down
+        for (int c = 0; c < 3; ++c)
+            wrong += static_cast<uint8_t>(first[(20 * 320 + i) * 3 + c]) != shot.palette[3 * shot.pixels[i] + c];
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Record, StoppedBySigintTheFileIsFinished) {
