@@ -60,7 +60,7 @@ void ObjectScenePrepare() {
 }
 
 long double ObjectReveal(uint16_t s) {
-    // The share is kept at the precision of the original's 6-byte real.
+    // The share is kept as a 48-bit real holds it: 40 significant bits.
     if (s <= 1251) return ToReal48((static_cast<int32_t>(s) - 1152) / 100.0L);
     return 1.0L;
 }

@@ -33,7 +33,9 @@ namespace nebula {
 
 uint8_t TunnelWave[256];
 sound::Module* SongModule = nullptr;
-uint16_t ScreenSync = 0;
+// The frame period from the sound kit, handed back to it with the frame
+// hook; the display clock keeps the period here.
+static uint16_t ScreenSync = 0;
 
 void BuildTunnelWave() {
     const long double pi = 3.14159265358979323846264338327950288L;

@@ -14,7 +14,6 @@ constexpr const char* kSongFile = "t_nebula.s3m";
 // 256 bytes of a sine wave that bends the tunnel's depth with the angle.
 extern uint8_t TunnelWave[256];
 extern sound::Module* SongModule;
-extern uint16_t ScreenSync;
 
 void BuildTunnelWave();
 // `words` are the command-line words that are not options; only the first

@@ -150,10 +150,10 @@ void CloseDataFile(DataFile& file) {
     }
 }
 
-void RefuseDataFile(DataFile& file, const std::string& why) {
+void RefuseDataFile(DataFile& file, const std::string& why, const std::string& what) {
     if (file.handle) std::fclose(file.handle);
     file.handle = nullptr;
-    PlatformFailIo(100, file.name, "not usable (reported as a read error): " + why);
+    PlatformFailIo(100, file.name, what + ": " + why);
 }
 
 }  // namespace nebula

@@ -53,7 +53,9 @@ void SeekDataFile(DataFile& file, int64_t offset);
 // Reads up to `count` bytes; fewer at the end of the file is not an error.
 size_t ReadBlock(DataFile& file, void* buffer, size_t count);
 void CloseDataFile(DataFile& file);
-// Closes the file and ends the program: its contents are not usable.
-[[noreturn]] void RefuseDataFile(DataFile& file, const std::string& why);
+// Closes the file and ends the program with 100, the message naming the
+// file, `what` and `why`: its contents are not usable.
+[[noreturn]] void RefuseDataFile(DataFile& file, const std::string& why,
+                                 const std::string& what = "not usable (reported as a read error)");
 
 }  // namespace nebula

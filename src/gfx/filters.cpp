@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/arith.h"
 #include "gfx/blend.h"
 #include "gfx/cpu.h"
 #include "gfx/filters_simd.h"
@@ -25,13 +26,7 @@ namespace nebula {
 int16_t SinTable[629];
 int16_t CosTable[629];
 
-void BuildSinTables() {
-    for (int i = 0; i <= 628; ++i) {
-        const long double angle = static_cast<long double>(i) / 100;
-        SinTable[i] = static_cast<int16_t>(std::nearbyint(std::sin(angle) * 256));
-        CosTable[i] = static_cast<int16_t>(std::nearbyint(std::cos(angle) * 256));
-    }
-}
+void BuildSinTables() { BuildTrigTables(SinTable, CosTable, 256); }
 
 void ZoomPage(Page source, Page destination, uint16_t zoom, uint8_t centreX, uint8_t centreY) {
     // Positions in 1/128 pixel. Horizontally the source moves once per group

@@ -58,13 +58,10 @@ void NegativeMix(uint8_t last, uint8_t amount, uint8_t first) {
     }
 }
 
-uint8_t TextColourRegister(uint8_t colour) {
-    // The text mode's sixteen colours sit in DAC registers 0-5, 20, 7 and
-    // 56-63, where the video BIOS puts them.
-    if (colour == 6) return 20;
-    if (colour >= 8 && colour <= 15) return static_cast<uint8_t>(colour + 48);
-    return colour;
-}
+// The text mode's sixteen colours sit in DAC registers 0-5, 20, 7 and
+// 56-63, where the video BIOS puts them; the platform's text screen keeps
+// the map.
+uint8_t TextColourRegister(uint8_t colour) { return PlatformTextColourRegister(colour); }
 
 void SetTextColour(uint8_t colour, uint8_t red, uint8_t green, uint8_t blue) {
     PlatformSetDac(TextColourRegister(colour), red, green, blue);

@@ -18,7 +18,8 @@
 
 namespace nebula {
 
-// Options of the port itself (the original program had none).
+// Options of this program's own, beyond the one mode word: how it shows,
+// sounds, records and is driven.
 struct PlatformOptions {
     bool headless = false;
     bool uncapped = false;                // no 70 Hz cap on shown frames
@@ -153,7 +154,6 @@ void PlatformOnSeekEnd(void (*fn)());
 // of the credits, cleared, with the text-mode DAC colours. Both are traced.
 void PlatformSetGraphicsMode();
 void PlatformSetTextMode();
-bool PlatformInGraphicsMode();
 
 // The 65536-byte frame buffer `Vga` (its first 64000 bytes are shown).
 uint8_t* PlatformFrameBuffer();
@@ -162,6 +162,14 @@ uint8_t* PlatformFrameBuffer();
 // the demo itself never reads the DAC back.
 void PlatformSetDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
 void PlatformGetDac(uint8_t index, uint8_t rgb[3]);
+// A 6-bit DAC value widened to 8 bits, so that 63 becomes 255, as a screen
+// shows it.
+inline uint8_t PlatformDacTo8Bits(uint8_t v) {
+    v &= 63;
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+// The DAC register that text colour 0..15 of the text mode goes through.
+uint8_t PlatformTextColourRegister(uint8_t colour);
 
 // A finished frame was copied to `Vga`: show it. Paced to the 70 Hz display
 // clock (at most one new frame per tick); in the headless back-end it ends

@@ -169,7 +169,7 @@ bool OnVirtualClock() { return machine.options.headless || machine.seeking; }
 void RenderDisplay(int64_t tick, std::vector<uint8_t>* rgb, int* width, int* height) {
     uint8_t dac8[256][3];
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) dac8[i][c] = Expand6(machine.dac[i][c]);
+        for (int c = 0; c < 3; ++c) dac8[i][c] = PlatformDacTo8Bits(machine.dac[i][c]);
     if (machine.graphics) {
         *width = 320, *height = 200;
         rgb->resize(320 * 200 * 3);
@@ -189,7 +189,7 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error) {
     if (machine.graphics) {
         uint8_t dac8[256][3];
         for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) dac8[i][c] = Expand6(machine.dac[i][c]);
+            for (int c = 0; c < 3; ++c) dac8[i][c] = PlatformDacTo8Bits(machine.dac[i][c]);
         return WriteIndexedPng(file, 320, 200, machine.frameBuffer, dac8, error);
     }
     std::vector<uint8_t> rgb;
@@ -483,7 +483,6 @@ void PlatformSetTextMode() {
     if (!OnVirtualClock()) WindowOpenForMode();
 }
 
-bool PlatformInGraphicsMode() { return machine.graphics; }
 
 uint8_t* PlatformFrameBuffer() { return machine.frameBuffer; }
 
@@ -495,6 +494,8 @@ void PlatformSetDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void PlatformGetDac(uint8_t index, uint8_t rgb[3]) { std::memcpy(rgb, machine.dac[index], 3); }
+
+uint8_t PlatformTextColourRegister(uint8_t colour) { return TextColourDacRegister(colour); }
 
 // ---- time ------------------------------------------------------------------
 
@@ -578,7 +579,6 @@ bool PlatformMousePresent() {
 
 void PlatformMouseReset() {
     machine.mouseXMin = 0, machine.mouseXMax = 639, machine.mouseYMin = 0, machine.mouseYMax = 199;
-    if (!machine.options.headless) WindowMouseReset();
 }
 
 void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax) {

@@ -48,11 +48,6 @@ void DefaultGraphicsDac(uint8_t dac[256][3]);
 // The registers as the BIOS loads them for text mode 3 (the 64 EGA
 // colours in 0..63, the rest black).
 void DefaultTextDac(uint8_t dac[256][3]);
-// A 6-bit DAC value widened to 8 bits, so that 63 becomes 255.
-inline uint8_t Expand6(uint8_t v) {
-    v &= 63;
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 // ---- PNG files (png_write.cpp) -------------------------------------------
 
@@ -135,7 +130,6 @@ bool WindowKeyWaiting();
 void WindowDelayMs(int ms);
 int64_t WindowDisplayTick();
 int64_t WindowLastShownTick();
-void WindowMouseReset();
 void WindowMouseRead(int* x, int* y, int* buttons);
 void WindowMouseCapture(bool on);
 // At a normal end in text mode the last screen stays until a key, a click

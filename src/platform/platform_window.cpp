@@ -266,7 +266,7 @@ const uint8_t kLampLit[3] = {60, 230, 90}, kLampDark[3] = {40, 52, 44};
 
 void Dac8(const uint8_t dac[256][3], uint8_t out[256][3]) {
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) out[i][c] = Expand6(dac[i][c]);
+        for (int c = 0; c < 3; ++c) out[i][c] = PlatformDacTo8Bits(dac[i][c]);
 }
 
 // The picture to show: the frame buffer and DAC given, or the text screen.
@@ -883,8 +883,6 @@ void WindowAtExit() {
                   ",\"frames\":" + std::to_string(w.lags.size()) + ",\"lag_ms\":" + Percentiles(w.lags) +
                   ",\"interval_ms\":" + Percentiles(w.intervals));
 }
-
-void WindowMouseReset() {}
 
 void WindowMouseRead(int* x, int* y, int* buttons) {
     *x = 320, *y = 100, *buttons = 0;

@@ -840,8 +840,8 @@ void RecordTickEnded(int64_t tick) {
         if (s->graphics) {
             s->pixels.assign(machine.frameBuffer, machine.frameBuffer + 64000);
             for (int i = 0; i < 256; ++i)
-                s->palette[i] = uint32_t{Expand6(machine.dac[i][0])} << 16 |
-                                uint32_t{Expand6(machine.dac[i][1])} << 8 | Expand6(machine.dac[i][2]);
+                s->palette[i] = uint32_t{PlatformDacTo8Bits(machine.dac[i][0])} << 16 |
+                                uint32_t{PlatformDacTo8Bits(machine.dac[i][1])} << 8 | PlatformDacTo8Bits(machine.dac[i][2]);
         } else {
             int w, h;
             RenderDisplay(tick, &s->rgb, &w, &h);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "gfx/arith.h"
 #include "gfx/random.h"
 
 namespace nebula {
@@ -24,7 +25,6 @@ uint16_t MorphHold = 0;
 
 namespace {
 
-inline int16_t W16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 inline int16_t RoundTo16(long double x) {
     return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(x)));
 }
@@ -35,13 +35,7 @@ constexpr long double kSixPi = 18.849555921538759430775860299677017305182L;
 
 }  // namespace
 
-void BuildCloudTables() {
-    for (int i = 0; i <= 628; ++i) {
-        const long double angle = static_cast<long double>(i) / 100.0f;
-        CloudSin[i] = static_cast<int32_t>(std::nearbyint(std::sin(angle) * 64.0f));
-        CloudCos[i] = static_cast<int32_t>(std::nearbyint(std::cos(angle) * 64.0f));
-    }
-}
+void BuildCloudTables() { BuildTrigTables(CloudSin, CloudCos, 64); }
 
 void BuildCloudShapes() {
     for (int i = 0; i < 51; ++i) {

@@ -6,8 +6,8 @@
 // Scale in 16-bit arithmetic, then rotates them at angle 0 and computes the
 // vertex normals, so that a loaded object is ready to be drawn.
 //
-// The original loader trusted its files. Here a file shorter than its
-// header or than the vertices and faces its header promises, one without
+// A file is checked before it is used: one shorter than its header or
+// than the vertices and faces its header promises, one without
 // faces, one whose header words lie outside the ranges the arrays can hold,
 // whose faces name a vertex that is not in the file, or whose vertices are
 // shared by more faces than the 8-bit counter of the normals can count is
@@ -71,9 +71,7 @@ static int64_t FileSize(DataFile& file) {
 }
 
 [[noreturn]] static void RefuseFile(DataFile& file, const std::string& why) {
-    if (file.handle) std::fclose(file.handle);
-    file.handle = nullptr;
-    PlatformFailIo(100, file.name, "not a usable object file: " + why);
+    RefuseDataFile(file, why, "not a usable object file");
 }
 
 // Every face must name vertices of the file, and no vertex may lie on more

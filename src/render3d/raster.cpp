@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/arith.h"
 #include "gfx/cpu.h"
 #include "render3d/raster_simd.h"
 
@@ -24,8 +25,6 @@ EdgeRow EdgeTable[200];
 EdgeTex EdgeTexCoords[200];
 
 namespace {
-
-inline int16_t W16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
 // Enters one outline point into the row tables. A left x of 0 marks an
 // empty row, so a point at column 0 is replaced by the next one entered.

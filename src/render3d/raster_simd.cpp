@@ -26,13 +26,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/arith.h"
 #include "render3d/raster.h"
 
 namespace nebula::simd {
 
 namespace {
-
-inline int16_t W16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
 // For 1 <= n < 2^17 and m = floor(2^40 / n) + 1, (|a| * m) >> 40 is
 // |a| div n for every |a| < 2^23: m exceeds 2^40 / n by at most 1, which

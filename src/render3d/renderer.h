@@ -10,13 +10,13 @@ namespace nebula {
 
 extern uint8_t RenderMode;  // 2: one texture; 8: EnvTextureA/B alternately in pairs
 
-// Share 0..1 of the faces drawn. The original kept this in a 6-byte real
-// (40 significant bits); here it is a long double that holds a value of that
-// precision. Whoever stores a computed share stores ToReal48(value), e.g.
-// Reveal = ToReal48((row - 1152) / 100.0L), so that the face count
-// Round((FaceCount div 3) * Reveal) falls on the same side of every x.5 as
-// the original's did (the product of a 40-bit value and a face count is
-// exact in extended precision, so only the stored share decides).
+// Share 0..1 of the faces drawn, a 6-byte real: 40 significant bits, held
+// here in a long double. Whoever stores a computed share stores
+// ToReal48(value), e.g. Reveal = ToReal48((row - 1152) / 100.0L), so that
+// the face count Round((FaceCount div 3) * Reveal) falls on the side of
+// every x.5 that the 40-bit share gives (the product of a 40-bit value and
+// a face count is exact in extended precision, so only the stored share
+// decides).
 extern long double Reveal;
 extern Page EnvTextureA;
 extern Page EnvTextureB;

@@ -7,6 +7,7 @@
 // environment map: the rotated vertex normal, moved to the centre of a
 // 320x200 texture, is the texture coordinate of the vertex. Reals appear
 // only in the tables and in the normals, which are computed once at load.
+#include "gfx/arith.h"
 #include "render3d/transform.h"
 
 #include <cmath>
@@ -66,13 +67,7 @@ inline Vec3w Rotate(const Vec3w& p, const Turn& t) {
 
 }  // namespace
 
-void BuildRotTables() {
-    for (int i = 0; i <= 628; ++i) {
-        const long double angle = static_cast<long double>(i) / 100.0f;
-        RotSin[i] = static_cast<int16_t>(std::nearbyint(std::sin(angle) * 255.0f));
-        RotCos[i] = static_cast<int16_t>(std::nearbyint(std::cos(angle) * 255.0f));
-    }
-}
+void BuildRotTables() { BuildTrigTables(RotSin, RotCos, 255); }
 
 void RotateVertices(O3dObject& object) {
     const Turn t = ObjectTurn(object);

@@ -19,8 +19,9 @@ void RotateNormals(O3dObject& object);
 Vec3w GetRotatedVertex(const O3dObject& object, int16_t byteOffset);
 Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int16_t bz, int16_t cx,
                  int16_t cy, int16_t cz);
-// Counts the faces of each vertex in 8 bits, as the original did; the loader
-// refuses files in which that count would wrap.
+// Counts the faces of each vertex in 8 bits (the normal is the sum of the
+// face normals divided by that count); the loader refuses files in which
+// the count would wrap.
 void ComputeVertexNormals(O3dObject& object);
 int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 

@@ -27,9 +27,6 @@ enum : uint8_t {
     kCmdSpecial = 'S' - '@',
 };
 
-constexpr uint8_t kNoteCut = 254;
-constexpr uint8_t kNoNote = 255;
-constexpr uint8_t kNoVolume = 255;
 // Volume-column and slide volumes stop here; only an instrument's default
 // volume can reach 64.
 constexpr int kMaxSetVolume = 63;

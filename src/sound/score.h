@@ -19,11 +19,16 @@ namespace nebula::sound {
 constexpr int kScoreRows = 64;
 constexpr int kScoreChannels = 32;
 
+// The S3M file's markers in the note and volume fields.
+constexpr uint8_t kNoNote = 255;    // empty note field
+constexpr uint8_t kNoteCut = 254;
+constexpr uint8_t kNoVolume = 255;  // empty volume column
+
 // One pattern cell as stored in the S3M file.
 struct ScoreCell {
-    uint8_t note = 255;        // octave << 4 | semitone; 254 note cut, 255 none
+    uint8_t note = kNoNote;    // octave << 4 | semitone, kNoteCut or kNoNote
     uint8_t instrument = 0;    // 1-based, 0 none
-    uint8_t volume = 255;      // volume column 0..64, 255 none
+    uint8_t volume = kNoVolume;  // volume column 0..64 or kNoVolume
     uint8_t command = 0;       // 1 = 'A' ... 26 = 'Z', 0 none
     uint8_t info = 0;
 };
@@ -52,7 +57,7 @@ struct ChannelTrack {
     uint8_t bar = 0;           // the volume bar, 0..64
     uint8_t slideMemory = 0;   // last non-zero volume-slide parameter (D, K, L)
     uint8_t retrigMemory = 0;  // last non-zero retrigger parameter (Q)
-    uint8_t note = 255;        // last note played
+    uint8_t note = kNoNote;    // last note played
     uint8_t instrument = 0;    // last instrument given
 };
 

@@ -69,7 +69,9 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
         const std::vector<std::string> lines = Lines(r.err);
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines[0].find(c.err), std::string::npos) << r.err;
-        if (!c.out.empty()) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        if (!c.out.empty()) {
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        }
         if (c.code == 100) {
             // Found at the start-up, before the show's graphics mode.
             EXPECT_TRUE(Events(ReadAll(s.dir / "trace.jsonl"), "mode").empty()) << "the show began";

@@ -157,7 +157,9 @@ TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
         EXPECT_EQ(video["width"] + "x" + video["height"], "320x240") << c.file;
         EXPECT_EQ(video["r_frame_rate"], std::to_string(c.fps) + "/1") << c.file;
         EXPECT_EQ(video["nb_read_frames"], std::to_string((ticks * c.fps + 69) / 70)) << c.file;
-        if (std::string(c.videoCodec) != "ffv1") EXPECT_EQ(video["pix_fmt"], "yuv420p") << c.file;
+        if (std::string(c.videoCodec) != "ffv1") {
+            EXPECT_EQ(video["pix_fmt"], "yuv420p") << c.file;
+        }
         auto audio = Probe(s.dir / c.file, "a:0");
         EXPECT_EQ(audio["codec_name"], c.audioCodec) << c.file;
         EXPECT_EQ(audio["sample_rate"], c.audioRate) << c.file;

@@ -93,7 +93,9 @@ TEST(StartUp, AMissingDataFileIsNamedOnALineOfItsOwnWithHowToMakeIt) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.err;
         EXPECT_NE(r.err.find("t_nebula: " + std::string(c.says)), std::string::npos) << c.file << ": " << r.err;
         EXPECT_NE(r.err.find("t_nebula-forge --out DIR"), std::string::npos) << c.file << ": " << r.err;
-        if (c.midas) EXPECT_NE(r.out.find(c.midas), std::string::npos) << c.file << ": " << r.out;
+        if (c.midas) {
+            EXPECT_NE(r.out.find(c.midas), std::string::npos) << c.file << ": " << r.out;
+        }
         EXPECT_EQ(r.out.back(), '\n') << c.file << ": the message starts on a line of its own: " << r.out;
     }
     Scratch s("tableonly");
@@ -123,13 +125,17 @@ TEST(StartUp, TheSoundOutputSaysInItsOwnWordsWhatFailedAndNothingElseIsHeard) {
     };
     for (const auto& c : cases) {
         Scratch s("sound");
-        s.WriteConfig({c.device, -1, -1, -1, -1, 44100, 0});
+        nebula::sound::SoundConfig config;
+        config.device = static_cast<int16_t>(c.device);
+        s.WriteConfig(config);
         Result r = RunDemo(s.dir, "", noWindow + c.driver);
         const std::string what = std::to_string(c.device) + " " + c.driver;
         if (std::string(c.driver) == "alsa" && r.err.find("no sound output") == std::string::npos) continue;
         EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
         EXPECT_NE(r.err.find("t_nebula: " + std::string(c.says)), std::string::npos) << what << ": " << r.err;
-        if (c.midas) EXPECT_NE(r.out.find(c.midas), std::string::npos) << what << ": " << r.out;
+        if (c.midas) {
+            EXPECT_NE(r.out.find(c.midas), std::string::npos) << what << ": " << r.out;
+        }
         for (const std::string& line : Lines(r.err))
             EXPECT_EQ(line.rfind("t_nebula: ", 0), 0u) << what << ": a line not of ours: " << line;
     }

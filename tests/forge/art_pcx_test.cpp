@@ -1,9 +1,28 @@
 // art_pcx_test.cpp -- fitting a picture to an archive slot of fixed length.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "forge/art.h"
+#include "gfx/page.h"
+#include "gfx/palette.h"
+#include "gfx/pcx.h"
+#include "support/scratch.h"
 
 namespace {
+
+// An entry read back by the demo's own loader, from a file holding only it.
+struct LoadedEntry {
+    test_support::ScratchDir dir{"pcx_entry"};
+    nebula::Page page = nebula::AllocPage();
+    ~LoadedEntry() { nebula::FreePage(page); }
+    void Load(const std::vector<uint8_t>& entry) {
+        const std::string file = (dir / "entry.dat").string();
+        ASSERT_TRUE(forge::WriteFileBytes(file, entry));
+        std::fill(page, page + nebula::kPageBytes, 0);
+        nebula::LoadPcx(page, file, 255, 0, static_cast<uint32_t>(entry.size()), 0);
+    }
+};
 
 // A small picture with long runs, single pixels and values of C0h and above.
 forge::Picture Fixture() {
@@ -21,17 +40,22 @@ TEST(PcxEntry, EveryRoomFromTheShortestCodeUpDecodesToTheSamePicture) {
     const forge::Picture p = Fixture();
     const int shortest = static_cast<int>(forge::EncodePcx(p).size());
     EXPECT_TRUE(forge::PcxEntry(p, shortest - 1).empty());
+    LoadedEntry loaded;
     for (int room = shortest; room < shortest + 300; ++room) {
         SCOPED_TRACE("room " + std::to_string(room));
         const std::vector<uint8_t> e = forge::PcxEntry(p, room);
         ASSERT_EQ(static_cast<int>(e.size()), room);
         EXPECT_EQ(e[room - 769], 0x0C);
-        forge::Picture back;
-        ASSERT_TRUE(forge::DecodePcx(e.data(), e.size(), &back));
-        EXPECT_EQ(back.x0, 10);
-        EXPECT_EQ(back.y0, 20);
-        EXPECT_EQ(back.pixels, p.pixels);
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(back.palette.c[i].b, p.palette.c[i].b);
+        loaded.Load(e);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                ASSERT_EQ(nebula::GetPixel(static_cast<int16_t>(10 + x), static_cast<int16_t>(20 + y), loaded.page),
+                          p.at(x, y))
+                    << "pixel " << x << "," << y << " of the window at (10, 20)";
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(nebula::MasterPalette[i].r, p.palette.c[i].r) << "colour " << i;
+            ASSERT_EQ(nebula::MasterPalette[i].b, p.palette.c[i].b) << "colour " << i;
+        }
         // Runs stay within their rows and are never empty; values of C0h
         // and above are always coded as runs.
         size_t pos = 128;

@@ -111,9 +111,6 @@ int SimplifyToFit(Picture& picture, int room);
 // The entry of exactly `room` bytes: the PCX file with its code lengthened
 // (same pixels) to fill the room; empty if the picture does not fit.
 std::vector<uint8_t> PcxEntry(const Picture& picture, int room);
-// Decodes an entry as the demo's loader does (runs may cross lines there),
-// returning false when the entry is not a PCX file of this kind.
-bool DecodePcx(const uint8_t* entry, size_t length, Picture* picture);
 
 // ---- font (art_font.cpp) -----------------------------------------------------
 

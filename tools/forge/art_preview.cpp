@@ -58,9 +58,9 @@ struct Sheet {
             for (int x = 0; x < 640; ++x) {
                 const Rgb c = pal.c[page[(y / 2) * 320 + x / 2]];
                 uint8_t* o = &rgb[(size_t(oy + y) * stride + ox + x) * 3];
-                o[0] = static_cast<uint8_t>((c.r << 2) | (c.r >> 4));
-                o[1] = static_cast<uint8_t>((c.g << 2) | (c.g >> 4));
-                o[2] = static_cast<uint8_t>((c.b << 2) | (c.b >> 4));
+                o[0] = nebula::PlatformDacTo8Bits(c.r);
+                o[1] = nebula::PlatformDacTo8Bits(c.g);
+                o[2] = nebula::PlatformDacTo8Bits(c.b);
             }
         }
     }

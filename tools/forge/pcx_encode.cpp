@@ -20,6 +20,7 @@
 #include <queue>
 
 #include "forge/art.h"
+#include "platform/platform.h"
 
 namespace forge {
 
@@ -94,7 +95,7 @@ std::vector<uint8_t> Header(const Picture& p) {
 void AppendPalette(const Picture& p, std::vector<uint8_t>& out) {
     out.push_back(0x0C);
     for (const Rgb& c : p.palette.c) {
-        for (uint8_t v : {c.r, c.g, c.b}) out.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
+        for (uint8_t v : {c.r, c.g, c.b}) out.push_back(nebula::PlatformDacTo8Bits(v));
     }
 }
 
@@ -245,39 +246,6 @@ std::vector<uint8_t> PcxEntry(const Picture& picture, int room) {
     AppendPalette(picture, out);
     if (static_cast<int>(out.size()) != room) return {};
     return out;
-}
-
-bool DecodePcx(const uint8_t* entry, size_t length, Picture* picture) {
-    if (length < kHeaderBytes + kPaletteBytes || entry[0] != 10 || entry[3] != 8) return false;
-    auto get16 = [&](int at) { return static_cast<int16_t>(entry[at] | (entry[at + 1] << 8)); };
-    Picture p;
-    p.x0 = get16(4);
-    p.y0 = get16(6);
-    p.width = get16(8) - p.x0 + 1;
-    p.height = get16(10) - p.y0 + 1;
-    if (p.width <= 0 || p.height <= 0) return false;
-    p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
-    size_t pos = kHeaderBytes, done = 0;
-    const size_t total = p.pixels.size(), end = length - kPaletteBytes;
-    while (done < total) {
-        if (pos >= end) return false;
-        uint8_t b = entry[pos++];
-        int n = 1;
-        if (b >= 0xC0) {
-            if (pos >= end) return false;
-            n = b - 0xC0;
-            b = entry[pos++];
-        }
-        for (int k = 0; k < n && done < total; ++k) p.pixels[done++] = b;
-    }
-    if (entry[length - kPaletteBytes] != 0x0C) return false;
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = entry + length - 768 + 3 * i;
-        p.palette.c[i] = {static_cast<uint8_t>(c[0] >> 2), static_cast<uint8_t>(c[1] >> 2),
-                          static_cast<uint8_t>(c[2] >> 2)};
-    }
-    *picture = std::move(p);
-    return true;
 }
 
 }  // namespace forge

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "sound/score.h"
+
 namespace forge {
 
-constexpr uint8_t kNoNote = 255;     // empty note field
-constexpr uint8_t kNoteCut = 254;
-constexpr uint8_t kNoVolume = 255;   // empty volume column
+// The file's markers, as the demo's score reader knows them.
+using nebula::sound::kNoNote;
+using nebula::sound::kNoteCut;
+using nebula::sound::kNoVolume;
 
 // A note byte: octave in the high nibble, semitone 0..11 in the low one.
 constexpr uint8_t S3mNote(int octave, int semitone) {
