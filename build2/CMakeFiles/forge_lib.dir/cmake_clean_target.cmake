@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libforge_lib.a"
-)

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libnebula_platform.a"
-)

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/perf/build2/test_gfx[1]_tests.cmake")
-  include("/work/wt/perf/build2/test_gfx[1]_tests.cmake")
-else()
-  add_test(test_gfx_NOT_BUILT test_gfx_NOT_BUILT)
-endif()
