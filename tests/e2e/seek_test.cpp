@@ -59,9 +59,9 @@ TEST(Seek, FromEveryScenePointThePicturesTheTraceAndTheMusicAreThoseOfAFullRun) 
     std::vector<SeekRun> runs;
     for (int n = 1; n <= 7; ++n) {
         const int64_t t = starts[n - 1];
-        runs.push_back({"--scene " + std::to_string(n), s.dir / ("scene" + std::to_string(n)), {t, t + 1, t + 37, t + 200}});
+        runs.push_back({"--scene " + std::to_string(n), s.dir / ("scene" + std::to_string(n)), {t, t + 1, t + 37, t + 200}, {}});
     }
-    runs.push_back({"--from 1:00.5 --wav from.wav", s.dir / "from", {fromTick, fromTick + 1, fromTick + 500}});
+    runs.push_back({"--from 1:00.5 --wav from.wav", s.dir / "from", {fromTick, fromTick + 1, fromTick + 500}, {}});
     std::vector<int64_t> all;
     for (const SeekRun& r : runs) all.insert(all.end(), r.ticks.begin(), r.ticks.end());
 
