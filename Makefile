@@ -1,12 +1,13 @@
 # The two everyday commands:
 #   make run   -- set up what running needs, build the programs and the data, play the demo
 #   make test  -- set up what testing needs, build everything, run all tests
-#   make web   -- the demo for a web browser, in build-web/
+#   make web   -- the demo for a web browser, in build-web/ (serve that folder)
+#   make web-test -- make web, then play it in a headless Chromium and check it
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build setup setup-run configure clean web web-clean
+.PHONY: run test build setup setup-run configure clean web web-test web-clean
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -41,7 +42,10 @@ WEB_BUILD ?= build-web
 
 web: setup
 	@bash scripts/setup-web.sh
-	@WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) bash scripts/build-web.sh
+	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/build-web.sh
+
+web-test: web
+	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) bash scripts/web-test.sh
 
 web-clean:
 	rm -rf $(WEB_BUILD)

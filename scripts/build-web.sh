@@ -6,6 +6,9 @@
 #   sdl2/     SDL2 for WebAssembly (emcmake cmake), audio only
 #   xmp/      libxmp for WebAssembly (emconfigure, emmake)
 #   prefix/   both installed: headers, static libraries, pkg-config files
+#   demo/     the demo's own build (emcmake cmake, web/web.cmake)
+#   data/     the data files, made by the native build's forge
+#   index.html, page.js, t_nebula.js, t_nebula.wasm: the page
 #
 # Each step is skipped when its result is already there; `make web-clean`
 # removes the folder.
@@ -17,6 +20,10 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 PREFIX=$OUT/prefix
 
 say() { echo "build-web: $*"; }
+
+# Emscripten's JavaScript tools use Debian's node modules (node-acorn), which
+# a Node.js from elsewhere would not look for.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # ---- sources ------------------------------------------------------------------
 
@@ -75,4 +82,24 @@ if [ ! -f "$PREFIX/lib/libxmp.a" ]; then (build_xmp) & pids+=($!); fi
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 [ "$failed" -eq 0 ] || { echo "build-web: building the libraries failed (logs in $OUT)" >&2; exit 1; }
-say "SDL2 and libxmp for WebAssembly are in $PREFIX"
+
+# ---- the data, by the native build's forge ------------------------------------
+
+NATIVE=${NATIVE_BUILD:-$ROOT/build}
+say "forging the data in $NATIVE"
+cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release >"$OUT/native-configure.log" 2>&1 ||
+  { tail -n 30 "$OUT/native-configure.log" >&2; exit 1; }
+cmake --build "$NATIVE" -j "$JOBS" --target nebula_data >"$OUT/native-data.log" 2>&1 ||
+  { tail -n 30 "$OUT/native-data.log" >&2; exit 1; }
+mkdir -p "$OUT/data"
+cp "$NATIVE"/data/* "$OUT/data/"
+
+# ---- the demo -------------------------------------------------------------------
+
+say "building the demo for WebAssembly"
+emcmake cmake -S "$ROOT" -B "$OUT/demo" -DCMAKE_BUILD_TYPE=Release \
+  -DNEBULA_WEB_PREFIX="$PREFIX" -DNEBULA_WEB_SITE="$OUT" >"$OUT/demo-configure.log" 2>&1 ||
+  { tail -n 30 "$OUT/demo-configure.log" >&2; exit 1; }
+cmake --build "$OUT/demo" -j "$JOBS" >"$OUT/demo-build.log" 2>&1 ||
+  { grep -E -A3 "error" "$OUT/demo-build.log" | head -n 40 >&2; echo "build-web: building the demo failed (log: $OUT/demo-build.log)" >&2; exit 1; }
+say "done: serve $OUT, e.g. python3 -m http.server -d $OUT 8000, and open http://localhost:8000/"

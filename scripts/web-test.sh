@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# web-test.sh -- the browser test of the browser build (web/test/browser_test.mjs):
+# puppeteer-core from the npm registry, at the version of the committed lock
+# file, installed inside the build folder, drives Debian's Chromium against
+# the page in build-web/. Called by `make web-test`, after `make web`.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=$(cd "${WEB_BUILD:-$ROOT/build-web}" && pwd)
+NATIVE=$(cd "${NATIVE_BUILD:-$ROOT/build}" && pwd)
+TEST=$OUT/test
+
+mkdir -p "$TEST"
+# npm's own cache stays in the build folder too.
+export npm_config_cache=$OUT/npm-cache
+if [ ! -d "$TEST/node_modules" ] || ! cmp -s "$ROOT/web/test/package-lock.json" "$TEST/package-lock.json"; then
+  echo "web-test: installing puppeteer-core (npm ci)"
+  cp "$ROOT/web/test/package.json" "$ROOT/web/test/package-lock.json" "$TEST/"
+  (cd "$TEST" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+cp "$ROOT/web/test/browser_test.mjs" "$TEST/"
+node "$TEST/browser_test.mjs" "$OUT" "$NATIVE"

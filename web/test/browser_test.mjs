@@ -1,0 +1,286 @@
+// browser_test.mjs -- the browser build, in a real browser.
+//
+//   node browser_test.mjs SITE NATIVE_BUILD [SHOT_DIR]
+//
+// Serves SITE (build-web/) from a static server on 127.0.0.1 and drives
+// Debian's Chromium, headless, with puppeteer-core. The native program of
+// NATIVE_BUILD, run headless first, says what to expect: the song row at
+// which each scene starts, and the game's title picture. Checks:
+//
+//   - the page loads and runs with no console errors;
+//   - a click starts the music video, its first frame within a second;
+//   - the trace lines on the console show the scenes starting in order at
+//     the native run's song rows (scenes 2 to 7 each from a start a few
+//     seconds before it, --from row:R, to keep the run short);
+//   - the picture at a few moments is not black and fills a 4:3 area of
+//     the canvas, black around it;
+//   - a key ends the music video with the credits in the text screen;
+//   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
+//     exactly as the native program draws it.
+//
+// Screenshots of those moments go to SHOT_DIR (default SITE/test/shots).
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [siteArg, nativeArg, shotArg] = process.argv.slice(2);
+if (!siteArg || !nativeArg) {
+  console.error('usage: node browser_test.mjs SITE NATIVE_BUILD [SHOT_DIR]');
+  process.exit(64);
+}
+const site = path.resolve(siteArg), native = path.resolve(nativeArg);
+const shotDir = path.resolve(shotArg || path.join(site, 'test', 'shots'));
+fs.mkdirSync(shotDir, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 't_nebula-browser-test-'));
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---- what the native program does ---------------------------------------------
+
+// Runs the native program in its data folder; `code` is the exit code it
+// must end with (1 for the game).
+function runNative(args, code = 0) {
+  const run = spawnSync(path.join(native, 't_nebula'), args, { cwd: path.join(native, 'data'), stdio: ['ignore', 'ignore', 'inherit'] });
+  if (run.status !== code) throw new Error(`t_nebula ${args.join(' ')} ended with ${run.status ?? run.signal}, not ${code}`);
+}
+const readTrace = (file) => fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+
+const nativeTrace = path.join(scratch, 'native.jsonl');
+runNative(['--headless', '--trace', nativeTrace]);
+const nativeScenes = readTrace(nativeTrace).filter((e) => e.event === 'scene');
+
+// A PNG of the headless run (8-bit palette or RGB, as the platform writes
+// them) as RGBA.
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let width = 0, height = 0, type = 0, palette = null;
+  const idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at), kind = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); type = data[9]; }
+    if (kind === 'PLTE') palette = data;
+    if (kind === 'IDAT') idat.push(data);
+    at += 12 + length;
+  }
+  const channels = type === 3 ? 1 : 3, stride = width * channels;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + x] = (v + predictor) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let i = 0; i < width * height; i++) {
+    const rgb = type === 3 ? palette.subarray(rows[i] * 3, rows[i] * 3 + 3) : rows.subarray(i * 3, i * 3 + 3);
+    rgb.copy(rgba, i * 4);
+  }
+  return { width, height, rgba };
+}
+
+// The game's title, as the native program shows it one second in.
+const nativeShots = path.join(scratch, 'shots'), mouse = path.join(scratch, 'mouse.txt');
+fs.writeFileSync(mouse, '0 160 100 0\n');  // a mouse resting in the middle
+runNative(['playgame', '--headless', '--mouse-script', mouse, '--key-at', '140', '--shot-at', '70', '--shot-dir', nativeShots], 1);
+const gameTitle = readPng(path.join(nativeShots, 'tick-000070.png'));
+
+// ---- the static server -----------------------------------------------------------
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const server = http.createServer((request, response) => {
+  const wanted = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+  let file = path.join(site, wanted);
+  if (!file.startsWith(site)) { response.writeHead(403); response.end(); return; }
+  if (wanted.endsWith('/')) file = path.join(file, 'index.html');
+  fs.readFile(file, (error, data) => {
+    if (error) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    response.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// ---- the browser ----------------------------------------------------------------
+
+const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`,
+              '--autoplay-policy=user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null });
+
+// Opens the page at `query`, with the console collected: `events` are the
+// trace lines, `errors` the console errors and uncaught exceptions.
+async function open(query) {
+  const page = await browser.newPage();
+  // Wider than 4:3, so that the picture has black bars beside it.
+  await page.setViewport({ width: 1200, height: 700 });
+  const run = { page, events: [], errors: [], console: [] };
+  page.on('console', (message) => {
+    const text = message.text();
+    run.console.push(text);
+    if (message.type() === 'error') run.errors.push(text);
+    for (const line of text.split('\n')) {
+      if (line.startsWith('{"tick":')) run.events.push(JSON.parse(line));
+    }
+  });
+  page.on('pageerror', (error) => run.errors.push(error.message));
+  await page.goto(`${origin}/index.html${query}`);
+  await page.waitForFunction('window.nebula && window.nebula.ready', { timeout: 60000 });
+  return run;
+}
+
+async function until(run, test, ms, what) {
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
+    const found = test(run);
+    if (found) return found;
+  }
+  check(false, `${what} within ${ms / 1000} s`);
+  return null;
+}
+
+// How the canvas looks: the 4:3 area, the box round its non-black pixels,
+// the share of non-black pixels in the area, and whether anything outside
+// the area is not black.
+async function look(run, name) {
+  await run.page.screenshot({ path: path.join(shotDir, `${name}.png`) });
+  return run.page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const { width, height } = canvas;
+    const pixels = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    const area = window.nebula.area(), scale = width / area.canvasWidth;
+    const ax = Math.round(area.x * scale), ay = Math.round(area.y * scale);
+    const aw = Math.round(area.w * scale), ah = Math.round(area.h * scale);
+    let lit = 0, outside = 0, x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
+        if (Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) <= 24) continue;
+        if (x < ax - 1 || x > ax + aw || y < ay - 1 || y > ay + ah) { outside++; continue; }
+        lit++;
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+      }
+    }
+    return { aw, ah, bars: ax > 0 || ay > 0, lit: lit / (aw * ah), outside, boxW: x1 - x0 + 1, boxH: y1 - y0 + 1 };
+  });
+}
+
+function checkPicture(seen, what, { fills = true } = {}) {
+  // Text on black (the credits, the game's title) lights little of it.
+  check(seen.lit > (fills ? 0.05 : 0.002), `${what}: the picture is not black`, `${(seen.lit * 100).toFixed(1)} % lit`);
+  check(Math.abs(seen.aw / seen.ah - 4 / 3) < 0.01 && seen.bars && seen.outside === 0,
+        `${what}: shown 4:3 with black bars`, `${seen.aw}x${seen.ah}, ${seen.outside} lit pixels outside`);
+  if (fills) check(seen.boxW >= 0.9 * seen.aw && seen.boxH >= 0.9 * seen.ah, `${what}: the picture fills its 4:3 area`,
+                   `content ${seen.boxW}x${seen.boxH}`);
+}
+
+const sceneEvent = (run, scene, after = 0) => run.events.find((e, i) => i >= after && e.event === 'scene' && e.scene === scene);
+const nativeStart = (scene) => nativeScenes.find((e) => e.scene === scene);
+
+try {
+  check(nativeScenes.length === 7, 'the native headless run traces seven scenes');
+
+  // ---- the music video from the start, then a key ------------------------------
+  {
+    const run = await open('');
+    await run.page.click('#overlay');
+    const first = await until(run, (r) => sceneEvent(r, 1), 5000, 'scene 1 starts');
+    if (first) check(first.song_row === nativeStart(1).song_row, 'scene 1 starts at the native row', `row ${first.song_row}`);
+    const stats = await run.page.evaluate(() => window.nebula);
+    const firstFrame = stats.firstFrameAt - stats.startedAt;
+    check(stats.frames > 0 && firstFrame < 1000, 'the first frame comes within 1 s of the click', `${firstFrame.toFixed(0)} ms`);
+    await sleep(4000);
+    checkPicture(await look(run, 'video-4s'), 'the title 4 s in', { fills: false });
+    const frames = (await run.page.evaluate(() => window.nebula.frames)) - stats.frames;
+    check(frames > 200, 'frames keep coming at about 70 a second', `${frames} in 4 s`);
+
+    await run.page.keyboard.press('KeyA');
+    await until(run, (r) => r.events.find((e) => e.event === 'mode' && e.mode === 'text'), 5000, 'a key leads to the text mode');
+    await until(run, (r) => r.events.find((e) => e.event === 'hold'), 15000, 'the credits come to their end');
+    check(run.console.some((t) => t.includes('Release')), 'the credits are written');
+    checkPicture(await look(run, 'credits'), 'the credits', { fills: false });
+    await run.page.keyboard.press('KeyB');
+    await until(run, (r) => r.events.find((e) => e.event === 'exit'), 5000, 'the last key ends the program');
+    check((await run.page.evaluate(() => window.nebula.exitCode)) === 0, 'the music video ends with exit code 0');
+    check(run.errors.length === 0, 'no console errors in the music video', run.errors.join(' | '));
+    await run.page.close();
+  }
+
+  // ---- each scene's start, from a few seconds before it ------------------------
+  for (let scene = 2; scene <= 7; scene++) {
+    const expected = nativeStart(scene).song_row;
+    const run = await open(`?from=row:${expected - 25}`);
+    await run.page.click('#overlay');
+    const seek = await until(run, (r) => r.events.findIndex((e) => e.event === 'seek') + 1, 30000, `the seek before scene ${scene}`);
+    if (!seek) { await run.page.close(); continue; }
+    const start = await until(run, (r) => sceneEvent(r, scene, seek), 10000, `scene ${scene} starts`);
+    if (start) {
+      check(start.song_row === expected, `scene ${scene} starts at the native row`, `row ${start.song_row}, native ${expected}`);
+      check(!run.events.slice(seek).some((e) => e.event === 'scene' && e.scene !== scene),
+            `no other scene starts before scene ${scene}`);
+      // The finale fades in and out too much for a picture check.
+      if (scene !== 7) {
+        await sleep(3000);
+        // The landscape leaves a dark sky.
+        checkPicture(await look(run, `scene-${scene}`), `scene ${scene} 3 s in`, { fills: scene !== 5 });
+      }
+    }
+    check(run.errors.length === 0, `no console errors around scene ${scene}`, run.errors.join(' | '));
+    await run.page.close();
+  }
+
+  // ---- the light show ------------------------------------------------------------
+  {
+    const run = await open('?mode=lights');
+    await run.page.click('#overlay');
+    await until(run, (r) => r.events.find((e) => e.event === 'lights'), 5000, 'the light show starts');
+    check(await run.page.evaluate(() => !document.getElementById('lamps').hidden &&
+                                        document.querySelectorAll('#lamps i.on').length === 1),
+          'the lamps show one light at a time');
+    check(run.errors.length === 0, 'no console errors in the light show', run.errors.join(' | '));
+    await run.page.close();
+  }
+
+  // ---- the game's title ------------------------------------------------------------
+  {
+    const run = await open('?mode=playgame');
+    await run.page.click('#overlay');
+    await sleep(1000);
+    const shown = await run.page.evaluate(() => {
+      const p = window.nebula.picture();
+      return p && { width: p.width, height: p.height, rgba: p.rgba };
+    });
+    const same = shown && shown.width === 320 && shown.height === 200 &&
+                 Buffer.from(shown.rgba, 'base64').equals(gameTitle.rgba);
+    check(same, "?mode=playgame shows the game's title as the native program draws it");
+    checkPicture(await look(run, 'game-title'), "the game's title", { fills: false });
+    check(run.errors.length === 0, 'no console errors in the game', run.errors.join(' | '));
+    await run.page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+console.log(failures === 0 ? 'browser test: all passed' : `browser test: ${failures} check(s) failed`);
+process.exit(failures === 0 ? 0 : 1);
