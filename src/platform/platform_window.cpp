@@ -207,14 +207,15 @@ bool OpenRenderer(bool named) {
     return true;
 }
 
+// The refresh rate of the screen the window is on, as a start for the
+// refresh grid; a new screen is locked to afresh.
 void ReadRefreshRate() {
     SDL_DisplayMode mode;
-    const double hz = SDL_GetWindowDisplayMode(w.window, &mode) == 0 ? mode.refresh_rate : 0;
-    const bool locked = w.grid.locked;
+    const int display = SDL_GetWindowDisplayIndex(w.window);
+    const double hz = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     const double last = w.grid.last;
     w.grid = GridFromRate(hz);
     w.grid.last = last;
-    (void)locked;  // a new rate is locked to afresh
 }
 
 void OpenWindow() {
