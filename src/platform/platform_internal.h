@@ -54,6 +54,8 @@ void DefaultTextDac(uint8_t dac[256][3]);
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
                      const uint8_t palette8[256][3], std::string* error);
 bool WriteRgbPng(const std::string& file, int width, int height, const uint8_t* rgb, std::string* error);
+// 8-bit RGBA, straight alpha (the icon).
+bool WriteRgbaPng(const std::string& file, int width, int height, const uint8_t* rgba, std::string* error);
 
 // ---- the shared machine state (platform_common.cpp) ----------------------
 

@@ -72,4 +72,8 @@ bool WriteRgbPng(const std::string& file, int width, int height, const uint8_t* 
     return WritePng(file, width, height, PNG_COLOR_TYPE_RGB, 3, rgb, nullptr, error);
 }
 
+bool WriteRgbaPng(const std::string& file, int width, int height, const uint8_t* rgba, std::string* error) {
+    return WritePng(file, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba, nullptr, error);
+}
+
 }  // namespace nebula::plat

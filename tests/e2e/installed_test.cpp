@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "support/png_read.h"
 #include "support/run_program.h"
 
 using namespace e2e;
@@ -78,6 +79,34 @@ TEST_F(Installed, RunsFromAnotherFolderAfterSetUpAndWritesOnlyTheUsersConfigurat
     }
     EXPECT_TRUE(fs::is_empty(root / "elsewhere")) << "nothing is left in the folder it ran from";
     EXPECT_EQ(Listing(data), dataBefore) << "nothing is written into the installed data folder";
+}
+
+TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
+    const fs::path share = root / "prefix" / "share";
+    for (const char* page : {"t_nebula.6", "t_nebula-setup.6", "t_nebula-forge.6"}) {
+        const std::string text = ReadAll(share / "man" / "man6" / page);
+        EXPECT_EQ(text.find(".TH "), text.find('\n') + 1) << page << ": a manual page of section 6";
+        EXPECT_NE(text.find(".SH EXIT STATUS"), std::string::npos) << page;
+    }
+    // The entry starts a program that was installed, with an icon that was.
+    const std::string entry = ReadAll(share / "applications" / "t_nebula.desktop");
+    EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
+    for (const std::string& line : Lines(entry)) {
+        if (line.rfind("Exec=", 0) == 0) {
+            const std::string program = line.substr(5, line.find(' ') == std::string::npos ? std::string::npos
+                                                                                          : line.find(' ') - 5);
+            EXPECT_TRUE(fs::exists(root / "prefix" / "bin" / program)) << line;
+        }
+        if (line.rfind("Icon=", 0) == 0) EXPECT_EQ(line, "Icon=t_nebula");
+    }
+    for (int size : {32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        test_support::Png icon;
+        ASSERT_TRUE(icon.Load(share / "icons" / "hicolor" / name / "apps" / "t_nebula.png")) << name;
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+        EXPECT_EQ(icon.colourType, PNG_COLOR_TYPE_RGB_ALPHA) << name << ": transparent round its corners";
+    }
 }
 
 }  // namespace

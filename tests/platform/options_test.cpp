@@ -1,7 +1,9 @@
 // The port's command line: options anywhere, the mode word, values, errors.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,36 @@ TEST(Options, MisspeltModeWordsAreNamedAndOthersPassInSilence) {
         EXPECT_NE(warning.find(std::string("did you mean ") + c.meant), std::string::npos) << warning;
         EXPECT_NE(warning.find("music video"), std::string::npos) << warning;
         EXPECT_EQ(warning.find('\n'), std::string::npos);
+    }
+}
+
+// Every option and exit code of --help, in the README and the manual page.
+TEST(Options, TheReadmeAndTheManualPageNameEveryOptionAndExitCode) {
+    const std::string usage = UsageText();
+    std::vector<std::string> names;
+    for (size_t at = usage.find("  --"); at != std::string::npos; at = usage.find("  --", at + 1)) {
+        const size_t end = usage.find_first_of(" =\n", at + 2);
+        names.push_back(usage.substr(at + 2, end - at - 2));
+    }
+    ASSERT_GT(names.size(), 10u);
+    auto read = [](const std::string& file) {
+        std::ifstream in(std::string(NEBULA_SOURCE_DIR) + "/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string readme = read("README.md"), man = read("man/t_nebula.6");
+    ASSERT_FALSE(readme.empty() || man.empty());
+    // The manual page writes a dash as \-.
+    auto roff = [](std::string text) {
+        for (size_t p = text.find('-'); p != std::string::npos; p = text.find('-', p + 2)) text.insert(p, "\\");
+        return text;
+    };
+    for (const std::string& name : names) {
+        EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " in README.md";
+        EXPECT_NE(man.find(roff(name)), std::string::npos) << name << " in man/t_nebula.6";
+    }
+    for (const char* code : {"0", "1", "99", "203", "64", "65", "66", "73", "74", "75", "128+N"}) {
+        EXPECT_NE(readme.find("| " + std::string(code) + " |"), std::string::npos) << code << " in README.md";
+        EXPECT_NE(man.find(".B " + std::string(code) + "\n"), std::string::npos) << code << " in man/t_nebula.6";
     }
 }
 

@@ -153,5 +153,6 @@ int O3dFaceCount(const Mesh& mesh);
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace forge

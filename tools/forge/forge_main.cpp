@@ -13,9 +13,11 @@ static void Usage(std::FILE* to) {
         "usage: t_nebula-forge --out DIR [--art-only | --music-only]\n"
         "       t_nebula-forge --preview DIR\n"
         "       t_nebula-forge --render-music FILE.wav\n"
+        "       t_nebula-forge --icons DIR\n"
         "       t_nebula-forge --version | -h | --help\n"
         "Makes the demo's data files (t_nebula.dat, wire.fnt, object1..3.o3d,\n"
-        "t_nebula.s3m) in DIR (--out . for the current folder).\n"
+        "t_nebula.s3m) in DIR (--out . for the current folder); --icons writes the\n"
+        "program's icon as DIR/NxN/apps/t_nebula.png.\n"
         "Exit codes: 0 done, 64 bad command line, 1 a file could not be written.\n",
         to);
 }
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
             art = false;
         } else if (a == "--preview") {
             return forge::PreviewArt(value("--preview"));
+        } else if (a == "--icons") {
+            return forge::ForgeIcons(value("--icons"));
         } else if (a == "--render-music") {
             return forge::RenderMusic(value("--render-music"));
         } else {
