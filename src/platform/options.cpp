@@ -373,7 +373,7 @@ const char* UsageText() {
            "  --no-mouse             act as if no mouse driver were loaded\n"
            "  --key-at T             headless: a key arrives at display tick T (repeatable)\n"
            "  --shot-at T1,T2,...    headless: save the display as these ticks end, as\n"
-           "                         DIR/tick-NNNNNN.png\n"
+           "                         DIR/tick-NNNNNN.png (ticks never reached are named)\n"
            "  --shot-dir DIR         where the shots go (default: the current folder)\n"
            "  --trace FILE           write the run's events as JSON lines, in tick order\n"
            "                         (scenes, modes, lights as they change, the game's\n"

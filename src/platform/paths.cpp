@@ -132,7 +132,9 @@ const std::string& PlatformDataDir() {
 std::string PlatformDataPath(const std::string& name) {
     const std::string& dir = PlatformDataDir();
     if (dir == "." || !IsDataFileName(name) || name.find('/') != std::string::npos) return name;
-    return (fs::path(dir) / name).string();
+    // The folder was chosen for holding the file in some letter case.
+    const std::string entry = FindEntryAnyCase(dir, name);
+    return (fs::path(dir) / (entry.empty() ? name : entry)).string();
 }
 
 bool PlatformDataDirIsCurrent() {
