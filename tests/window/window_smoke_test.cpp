@@ -542,9 +542,15 @@ TEST(WindowSmoke, PauseHoldsPictureMusicAndTickAndTheNextKeyGoesOn) {
     ASSERT_TRUE(PressUntil(env, window, "Pause", [&] { return Has(trace, "\"pause\""); })) << ReadAll(err);
     std::this_thread::sleep_for(1500ms);  // the WAV's buffered data reaches the file
     Capture8 a, b, c;
+    // A capture can fail now and then on a busy server: try a few times.
     const auto grab = [&](Capture8& into) {
-        Capture(env + "import -window " + window + " '" + (s.dir / "grab.png").string() + "' 2>&1");
-        return into.Load(s.dir / "grab.png");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            fs::remove(s.dir / "grab.png");
+            Capture(env + "import -window " + window + " '" + (s.dir / "grab.png").string() + "' 2>&1");
+            if (into.Load(s.dir / "grab.png")) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
     };
     ASSERT_TRUE(grab(a));
     const auto wavBefore = fs::file_size(wav);
