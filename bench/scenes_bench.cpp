@@ -6,8 +6,9 @@
 // virtual display tick, so the song moves on while the frames run; the
 // audio pump that this tick calls is timed apart. The Time column is the
 // drawing alone (the frame without the pump); "mix_us" is the time the
-// frame spent in the pump, i.e. waiting for one seventieth of a second of
-// music; "x_budget" says how many times the drawing fits into the 14.3 ms
+// frame spent in the pump, mixing one seventieth of a second of music
+// (here on the same thread; a headless run mixes ahead on a thread of its
+// own); "x_budget" says how many times the drawing fits into the 14.3 ms
 // (1/70 s) of a display frame on one core. BM_MixTick times the pump alone,
 // tick after tick: what mixing the music costs wherever it runs.
 //
@@ -56,6 +57,10 @@ bool StartDemo(std::string* error) {
     options.headless = true;
     options.uncapped = true;
     if (!PlatformInit(options, error)) return false;
+    // The music is mixed when each tick needs it, on this thread and timed
+    // apart, so that the drawing is timed alone and on one core (a mixing
+    // thread would share the machine with it).
+    sound::SetHeadlessMixAhead(false);
     StartUp({});
     return true;
 }

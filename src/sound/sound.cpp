@@ -173,8 +173,10 @@ void MixOneTick() {
 // The headless output mixes the module on a thread of its own, ahead of
 // the virtual clock; everything else that touches the player stops it
 // first (dropping what it mixed ahead when the player stops or restarts).
+bool mixAheadWanted = true;
+
 void StartMixingAhead() {
-    if (kit.output == Output::Pump && kit.playing) MixAheadStart(kit.ahead, MixTick);
+    if (mixAheadWanted && kit.output == Output::Pump && kit.playing) MixAheadStart(kit.ahead, MixTick);
 }
 
 void Produce(int64_t frames) {
@@ -599,6 +601,8 @@ uint16_t HeardSongRow() {
     if (!kit.initialised || !QueueInfoAt(kit.queue, HeardSample(), &info)) return 0;
     return static_cast<uint16_t>(info.position * 64 + info.row);
 }
+
+void SetHeadlessMixAhead(bool on) { mixAheadWanted = on; }
 
 void StopModule(Module* module) {
     std::lock_guard<std::mutex> guard(kit.lock);

@@ -59,6 +59,11 @@ void PlayModule(Module* module, int extraChannels);
 void SyncToScreen(uint16_t screenSync, void (*preVr)(), void (*immVr)(), void (*inVr)());
 void StopScreenSync();
 void GetInformation();
+// Headless runs mix the music ahead of the virtual clock on a thread of
+// their own (the default); off, each tick is mixed when the clock needs it,
+// on the caller's thread, as the benchmark does to time the drawing alone.
+// Takes effect at the next PlayModule.
+void SetHeadlessMixAhead(bool on);
 // The song row being heard now (position * 64 + row), read without touching
 // the PlayerInfo that GetInformation publishes.
 uint16_t HeardSongRow();

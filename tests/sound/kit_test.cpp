@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -234,4 +236,44 @@ TEST(SoundKitDeathTest, FailuresPrintTheKitsMessageAndExitWithZero) {
             ::testing::ExitedWithCode(0), tc.message)
             << (tc.config ? tc.config : tc.module);
     }
+}
+
+// Mixing the headless music ahead on a thread gives the very samples and
+// player information of mixing each tick when it is needed: through the
+// song's loop, after the module stops (silence) and after it is started
+// again from the top.
+TEST(SoundKit, MixingAheadChangesNothingHeardOrPublished) {
+    StartPlatform();
+    const std::string module = SaveModule("ahead.s3m", FixtureModule());
+    auto run = [&](bool ahead) {
+        SetHeadlessMixAhead(ahead);
+        SetDefaults();
+        Init();
+        Module* m = LoadModule(module);
+        std::vector<int> published;
+        auto play = [&](int ticks) {
+            for (int i = 0; i < ticks; ++i) {
+                PlatformWaitRetrace();
+                GetInformation();
+                published.push_back(PlayerInfoPtr->position * 64 + PlayerInfoPtr->row);
+                for (int c : {0, 9, 10}) published.push_back(PlayerInfoPtr->channels[c].volumeBar);
+            }
+        };
+        PlayModule(m, 10);
+        play(300);
+        StopModule(m);
+        play(20);
+        PlayModule(m, 10);
+        play(40);
+        StopModule(m);
+        FreeModule(m);
+        Close();
+        std::ifstream in(WavPath(), std::ios::binary);
+        return std::make_pair(published, std::vector<char>(std::istreambuf_iterator<char>(in), {}));
+    };
+    const auto onTime = run(false), ahead = run(true);
+    SetHeadlessMixAhead(true);
+    EXPECT_EQ(ahead.first, onTime.first) << "player information";
+    EXPECT_GT(onTime.second.size(), 360u * 630 * 4) << "the recording holds every tick";
+    EXPECT_TRUE(ahead.second == onTime.second) << "the recorded samples";
 }
