@@ -47,7 +47,7 @@ std::string ProgramDir() {
 }
 
 // Folders of a colon-separated list, each with "/t_nebula" added; empty
-// items are skipped, as the base directory specification says.
+// items are skipped, as the XDG base directory rules say.
 void AddEach(const std::string& list, std::vector<std::string>* out) {
     size_t start = 0;
     while (start <= list.size()) {
