@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,6 +223,33 @@ TEST(Record, ASeekRecordsFromItsPoint) {
         for (int c = 0; c < 3; ++c)
             wrong += static_cast<uint8_t>(first[(20 * 320 + i) * 3 + c]) != shot.palette[3 * shot.pixels[i] + c];
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(Record, LossyColoursStayCloseToTheShot) {
+    // The tile scene, orange and teal: a wrong matrix or swapped chroma
+    // planes would be far off.
+    Scratch s("record_colours");
+    for (const char* file : {"c.mp4", "c.webm"}) {
+        const Result r = RunDemo(s.dir, std::string("--from 90 --key-at 6310 --record ") + file +
+                                            " --record-size 640x480 --shot-at 6300 --shot-dir shots");
+        ASSERT_EQ(r.exitCode, 0) << file << ": " << r.err;
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / file).string() +
+                               "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + (s.dir / "c.raw").string() + "'")
+                                  .c_str()),
+                  0);
+        const std::string frame = ReadAll(s.dir / "c.raw");
+        Png shot;
+        ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 6300).string()));
+        ASSERT_EQ(frame.size(), 640u * 480 * 3);
+        // 2x2 frame pixels a picture pixel, 40 rows down.
+        double error = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x)
+                for (int c = 0; c < 3; ++c)
+                    error += std::abs(static_cast<uint8_t>(frame[((40 + y) * 640 + x) * 3 + c]) -
+                                      shot.palette[3 * shot.pixels[(y / 2) * 320 + x / 2] + c]);
+        EXPECT_LT(error / (640 * 400 * 3), 8.0) << file << ": mean difference per sample";
+    }
 }
 
 TEST(Record, StoppedBySigintTheFileIsFinished) {
