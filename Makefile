@@ -3,11 +3,13 @@
 #   make test  -- set up what testing needs, build everything, run all tests
 #   make web   -- the demo for a web browser, in build-web/ (serve that folder)
 #   make web-test -- make web, then play it in a headless Chromium and check it
+#   make test-asan -- all the tests again in the clang ASan+UBSan build
+#                 (build-asan/), with a short run of every fuzz target
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build setup setup-run configure clean web web-test web-clean
+.PHONY: run test build setup setup-run configure clean web web-test web-clean test-asan
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -33,8 +35,14 @@ build: setup
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+test-asan:
+	@bash scripts/setup.sh sanitize
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
 
 # The browser build: its own set-up (Emscripten, Chromium, Node.js, the
 # Debian sources of SDL2 and libxmp), then everything inside $(WEB_BUILD).

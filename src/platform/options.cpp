@@ -270,13 +270,18 @@ std::string ModeWordWarning(const std::vector<std::string>& words) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* mode : kModeWords) {
         if (lower.size() < 4 || EditDistance(lower, mode) > 2) continue;
-        return "'" + word + "' is not a mode word, so this is the music video (the mode words are playgame, " +
+        std::string shown = word;  // on one line, whatever was typed
+        for (char& ch : shown)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+        return "'" + shown + "' is not a mode word, so this is the music video (the mode words are playgame, " +
                "lights and showzeb, in small letters; did you mean " + mode + "?)";
     }
     return "";
 }
 
-CommandLine ParseCommandLine(int argc, char** argv) {
+namespace {
+
+CommandLine ParseWords(int argc, char** argv) {
     CommandLine cl;
     bool maxTicksGiven = false;
     std::vector<std::string> given;  // the options' names, in order
@@ -353,6 +358,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
     o.shotAt.erase(std::unique(o.shotAt.begin(), o.shotAt.end()), o.shotAt.end());
+    return cl;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine cl = ParseWords(argc, argv);
+    // The message quotes what was typed: a control character in it (a
+    // newline in a value or a word) must not break its one line.
+    for (char& c : cl.error)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return cl;
 }
 

@@ -39,6 +39,7 @@ bool terminalMidLine = false;             // the last console text did not end a
 std::mutex traceLock;
 std::FILE* traceFile = nullptr;
 bool exiting = false;  // PlatformExit has begun: no second stop from a wait point
+void (*exitInterceptor)(int) = nullptr;  // see SetExitInterceptor
 
 // A stop signal that has come and not yet been acted on (0 for none). The
 // handler does nothing else: everything else happens at a wait point.
@@ -304,7 +305,12 @@ void PlatformAtExit(void (*fn)()) {
     if (fn) atExitRoutines.push_back(fn);
 }
 
+namespace plat {
+void SetExitInterceptor(void (*interceptor)(int code)) { exitInterceptor = interceptor; }
+}  // namespace plat
+
 void PlatformExit(int code) {
+    if (exitInterceptor) exitInterceptor(code);
     // A run that ends as it should, in text mode, leaves its last screen
     // in the window until the user is done with it.
     if (!exiting && machine.initialised && !machine.options.headless && (code == 0 || code == 1) &&

@@ -97,6 +97,12 @@ void PauseBegin();
 void PauseEnd(int64_t pausedTicks);
 int CloseExitCode();
 
+// A routine that PlatformExit hands the exit code to before anything else,
+// instead of ending the process: the fuzz targets throw from it, so that a
+// loader that refuses its input ends one run and not the fuzzer. It must not
+// return. None is set in the program.
+void SetExitInterceptor(void (*interceptor)(int code));
+
 // ---- headless back-end (platform_headless.cpp) ---------------------------
 
 // On failure `exitCode` says which kind (exit_codes.h).

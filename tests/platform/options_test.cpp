@@ -121,6 +121,8 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--lights", "none", "--lights-device", "x"}, "--lights none and --lights-device cannot be combined"},
         {{"--max-ticks", "5"}, "--max-ticks works only with --headless"},
         {{"--headless", "--max-ticks", "1e6"}, "--max-ticks needs a display tick number, not '1e6'"},
+        {{"--headless", "--key-at", "1\n2"}, "--key-at needs a display tick number, not '1?2'"},
+        {{"--no\nsuch"}, "unknown option --no?such"},
         // Runs that could never end, and an output that could never be written.
         {{"--headless", "showzeb"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
         {{"showzeb", "--contact-sheet", "s.png"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},

@@ -1,0 +1,29 @@
+// Fuzz target: the wire font loaded, then every character drawn with it,
+// clipped and direct, at the edges of the page.
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "gfx/wirefont.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Setup();
+    const fuzz::InScratch here;
+    fuzz::WriteInput("font.fnt", data, size);
+    static uint8_t page[65536];
+    nebula::WireFontRecord font;
+    font.FileName = "font.fnt";
+    bool loaded = false;
+    fuzz::Guarded([&] {
+        nebula::LoadWireFont(font, 0);
+        loaded = true;
+    });
+    if (!loaded) return 0;
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    // Clipped at every edge, and direct where the offsets wrap.
+    nebula::WireText(-5, -1, all, font, page, 1, 0);
+    nebula::WireText(316, 198, all, font, page, 1, 0);
+    nebula::WireText(-300, -250, all, font, page, 0, 0);
+    nebula::FreeWireFont(font);
+    return 0;
+}
