@@ -18,15 +18,18 @@ namespace {
 class Installed : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / ("t_nebula_installed_" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        scratch = new test_support::ScratchDir("installed");
+        root = scratch->path;
         fs::create_directories(root / "elsewhere");
         fs::create_directories(root / "home");
         const std::string cmd = "cmake --install '" + std::string(NEBULA_BINARY_DIR) + "' --prefix '" +
                                 (root / "prefix").string() + "' > '" + (root / "install.log").string() + "' 2>&1";
         installed = std::system(cmd.c_str()) == 0;
     }
-    static void TearDownTestSuite() { fs::remove_all(root); }
+    static void TearDownTestSuite() {
+        delete scratch;
+        scratch = nullptr;
+    }
     void SetUp() override { ASSERT_TRUE(installed) << ReadAll(root / "install.log"); }
 
     // Runs an installed program in root/elsewhere, HOME in root/home and
@@ -52,6 +55,7 @@ protected:
         return names;
     }
 
+    static inline test_support::ScratchDir* scratch = nullptr;
     static inline fs::path root;
     static inline bool installed = false;
 };
@@ -97,7 +101,9 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
                                                                                           : line.find(' ') - 5);
             EXPECT_TRUE(fs::exists(root / "prefix" / "bin" / program)) << line;
         }
-        if (line.rfind("Icon=", 0) == 0) EXPECT_EQ(line, "Icon=t_nebula");
+        if (line.rfind("Icon=", 0) == 0) {
+            EXPECT_EQ(line, "Icon=t_nebula");
+        }
     }
     for (int size : {32, 48, 64, 128, 256}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
