@@ -105,9 +105,10 @@ AxisMap MapAxis(int sourceSize, int outputSize) {
 }
 
 void ScalePicture(const uint32_t* source, int sw, int sh, uint32_t* output, int pitch, const Rect& area,
-                  ScalerCache& c) {
+                  ScalerCache& c, bool outputKept) {
     if (area.w <= 0 || area.h <= 0) return;
     if (c.sw != sw || c.sh != sh || c.w != area.w || c.h != area.h) {
+        outputKept = false;
         c.sw = sw, c.sh = sh, c.w = area.w, c.h = area.h;
         c.columns = MapAxis(sw, area.w);
         c.runs = Runs(c.columns);
@@ -116,6 +117,14 @@ void ScalePicture(const uint32_t* source, int sw, int sh, uint32_t* output, int 
         c.lower.assign(area.w, 0);
     }
     c.upperRow = c.lowerRow = -1;  // the source changes between calls
+    const size_t pixels = static_cast<size_t>(sw) * sh;
+    if (c.previous.size() != pixels) outputKept = false;
+    c.rowChanged.assign(sh + 1, 1);  // one past the end, for the last mixed row's partner
+    if (outputKept)
+        for (int r = 0; r < sh; ++r)
+            c.rowChanged[r] = std::memcmp(source + static_cast<size_t>(r) * sw, c.previous.data() + static_cast<size_t>(r) * sw,
+                                          sizeof(uint32_t) * sw) != 0;
+    c.previous.assign(source, source + pixels);
     const auto enlarge = [&](int row, std::vector<uint32_t>& into) {
         EnlargeRow(source + static_cast<size_t>(row) * sw, c.runs, into.data());
     };
@@ -125,6 +134,7 @@ void ScalePicture(const uint32_t* source, int sw, int sh, uint32_t* output, int 
         uint32_t* out = output + static_cast<size_t>(area.y + y) * pitch + area.x;
         const int row = c.rows.first[y];
         const uint32_t share = c.rows.share[y];
+        if (!c.rowChanged[row] && (share == 256 || !c.rowChanged[row + 1])) continue;  // still there
         if (c.upperRow != row) {
             if (c.lowerRow == row) {
                 std::swap(c.upper, c.lower);

@@ -41,7 +41,9 @@ AxisMap MapAxis(int sourceSize, int outputSize);
 // Scales a source of sw x sh 32-bit pixels (any 8-bit-per-channel layout)
 // into the area of the output, whose rows are `pitch` pixels apart; the
 // rest of the output is left alone. `cache` keeps the axis maps between
-// calls of the same size.
+// calls of the same size and the source last scaled: while the output
+// still holds that picture (the caller says so with `outputKept`), rows
+// whose source rows have not changed are not written again.
 struct ScalerCache {
     int sw = 0, sh = 0, w = 0, h = 0;
     AxisMap columns, rows;
@@ -53,9 +55,11 @@ struct ScalerCache {
     std::vector<Run> runs;  // the columns as runs
     std::vector<uint32_t> upper, lower;  // source rows enlarged across
     int upperRow = -1, lowerRow = -1;
+    std::vector<uint32_t> previous;     // the source last scaled
+    std::vector<uint8_t> rowChanged;    // per source row, this time
 };
 void ScalePicture(const uint32_t* source, int sw, int sh, uint32_t* output, int pitch, const Rect& area,
-                  ScalerCache& cache);
+                  ScalerCache& cache, bool outputKept = false);
 
 // Fills a rectangle of the output with one pixel value (clipped to ow x oh).
 void FillRect(uint32_t* output, int pitch, int ow, int oh, const Rect& r, uint32_t value);

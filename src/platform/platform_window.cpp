@@ -60,6 +60,9 @@ struct Window {
     // The own scaler: the window's surface and what it is drawn from.
     bool software = false;
     ScalerCache scaler;
+    SDL_Surface* lastSurface = nullptr;  // the surface last drawn into, and its size
+    int lastSurfaceW = 0, lastSurfaceH = 0;
+    bool lampsOverPicture = false;       // the last present drew lamps over the picture
     std::vector<uint32_t> source;  // the picture in the surface's pixel format
 
     // The renderer.
@@ -323,7 +326,13 @@ bool PresentOwn(const Shown& s, int64_t tick) {
     FillRect(out, pitch, ow, oh, {0, area.y + area.h, ow, oh - area.y - area.h}, black);
     FillRect(out, pitch, ow, oh, {0, area.y, area.x, area.h}, black);
     FillRect(out, pitch, ow, oh, {area.x + area.w, area.y, ow - area.x - area.w, area.h}, black);
-    ScalePicture(w.source.data(), sw, sh, out, pitch, area, w.scaler);
+    // The surface keeps what was drawn into it, unless it is a new one (the
+    // window changed size) or the lamps were drawn over the picture.
+    const bool kept = surface == w.lastSurface && ow == w.lastSurfaceW && oh == w.lastSurfaceH && !w.lampsOverPicture &&
+                      !w.redrawDue;
+    w.lastSurface = surface, w.lastSurfaceW = ow, w.lastSurfaceH = oh;
+    ScalePicture(w.source.data(), sw, sh, out, pitch, area, w.scaler, kept);
+    w.lampsOverPicture = false;
     if (machine.lightsShown.load()) {
         const LampLayout lamps = LampsAt(ow, oh, area);
         const uint8_t flags = machine.lights.load();
@@ -332,6 +341,8 @@ bool PresentOwn(const Shown& s, int64_t tick) {
             const uint8_t* c = (flags & bits[i]) ? kLampLit : kLampDark;
             FillRect(out, pitch, ow, oh, lamps.lamps[i], SDL_MapRGB(f, c[0], c[1], c[2]));
         }
+        const Rect& first = lamps.lamps[0];
+        w.lampsOverPicture = first.x < area.x + area.w && first.y < area.y + area.h;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     w.submitted = ClockSeconds();
@@ -795,6 +806,7 @@ void WindowShutdown() {
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
     w.software = false;
+    w.lastSurface = nullptr;
     w.vsync = false;
     w.grid = RefreshGrid{};
     if (w.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);

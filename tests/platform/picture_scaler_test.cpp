@@ -3,6 +3,7 @@
 // area's outside left alone, and where the lamps go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -78,6 +79,29 @@ TEST(PictureScaler, WholeScalesAreExactAndOtherScalesMixOnlyNeighbours) {
     EXPECT_EQ(wide.At(1120, 360), 0xDEADBEEFu);
     EXPECT_EQ(wide.At(160, 0), source[0]);
     EXPECT_EQ(wide.At(1119, 719), source[199 * 320 + 319]);
+}
+
+// An output that still holds the last picture gets only the rows whose
+// source rows changed (and the mixed rows next to them) written again.
+TEST(PictureScaler, AKeptOutputGetsOnlyTheChangedRowsAgain) {
+    std::vector<uint32_t> source(320 * 200, 0xFF102030u);
+    Output o{960, 720, std::vector<uint32_t>(960 * 720, 0)};
+    ScalerCache cache;
+    const Rect area = PictureArea(960, 720);
+    ScalePicture(source.data(), 320, 200, o.pixels.data(), 960, area, cache);
+    std::fill(o.pixels.begin(), o.pixels.end(), 0xDEADBEEFu);  // marks what is not written again
+    for (int x = 0; x < 320; ++x) source[100 * 320 + x] = 0xFFFFFFFFu;
+    ScalePicture(source.data(), 320, 200, o.pixels.data(), 960, area, cache, /*outputKept=*/true);
+    const AxisMap rows = MapAxis(200, 720);
+    for (int y = 0; y < 720; ++y) {
+        const bool touches = rows.first[y] == 100 || (rows.share[y] < 256 && rows.first[y] + 1 == 100);
+        EXPECT_EQ(o.At(480, y) != 0xDEADBEEFu, touches) << "row " << y;
+    }
+    EXPECT_EQ(o.At(0, 360), 0xFFFFFFFFu);
+    // Not kept: everything is written.
+    std::fill(o.pixels.begin(), o.pixels.end(), 0xDEADBEEFu);
+    ScalePicture(source.data(), 320, 200, o.pixels.data(), 960, area, cache);
+    EXPECT_EQ(std::count(o.pixels.begin(), o.pixels.end(), 0xDEADBEEFu), 0);
 }
 
 TEST(PictureScaler, LampsSitInABarWithRoomOrOverThePictureCorner) {
