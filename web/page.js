@@ -9,7 +9,7 @@
 //   index.html?mode=playgame    the mouse game (the mouse is caught)
 //   index.html?mode=showzeb     the hidden picture
 //   &scene=N, &from=TIME        start the music video part-way (--scene, --from)
-//   index.html?bench            time one frame of each scene (bench.js)
+//   index.html?bench            time one frame of each scene (t_nebula-bench.js)
 //
 // The program's side (src/platform/web/platform_web.cpp) calls Module.page:
 // present() gets each picture as RGBA, which is scaled 4:3 into the canvas,
@@ -212,6 +212,7 @@
     wantCapture = false;
     if (document.pointerLockElement) document.exitPointerLock();
     canvas.style.cursor = '';
+    if (benchPage) { say(code === 0 ? 'Done.' : `The bench stopped with exit code ${code}.`); return; }
     say(code === 0 || code === 1 ? 'The end. Reload the page to see it again.'
                                  : `The program stopped with exit code ${code}; the console says why.`);
   }
@@ -244,14 +245,40 @@
     onRuntimeInitialized: () => runtimeReady(),
     onExit: ended,
     onAbort: (what) => fail(`the program stopped: ${what}`),
-    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights },
+    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow },
   };
+  // ---- the bench page ------------------------------------------------------------
+
+  // One row per scene (and one for the music), as bench_web.cpp reports them.
+  function benchRow(row) {
+    (stats.bench ||= []).push(row);
+    const body = $('bench').querySelector('tbody');
+    const cells = row.scene === 'MixTick'
+      ? ['the music, one tick', row.ms.toFixed(3), '', `${row.x_realtime} x real time`, '']
+      : [row.scene, row.ms.toFixed(3), row.mix_us.toFixed(1), row.x_budget.toFixed(2), row.song_row];
+    const tr = body.insertRow();
+    for (const text of cells) tr.insertCell().textContent = text;
+  }
+
+  function showBench() {
+    canvas.hidden = true;
+    overlay.hidden = true;
+    const box = document.createElement('div');
+    box.id = 'bench';
+    box.innerHTML = '<p>One frame of each scene, 350 frames from a busy part of it, timed in this browser ' +
+      '(the browser build of <code>t_nebula-bench</code>). Drawing excludes the music, which is timed apart.</p>' +
+      '<table><thead><tr><th>scene</th><th>drawing, ms per frame</th><th>music, \u00b5s per frame</th>' +
+      '<th>frames per 1/70 s</th><th>song row</th></tr></thead><tbody></tbody></table>';
+    $('stage').appendChild(box);
+    say('Timing\u2026');
+  }
+
   function takeKey() { const k = keyPressed; keyPressed = false; return k; }
   function takeClick() { const c = clicked; clicked = false; return c; }
   function mouse() { return (mouseX | 0) | ((mouseY | 0) << 9) | (buttons << 17); }
 
   const script = document.createElement('script');
-  script.src = benchPage ? 'bench.js' : 't_nebula.js';
+  script.src = benchPage ? 't_nebula-bench.js' : 't_nebula.js';
   script.onerror = () => fail(`${script.src} did not load`);
   document.body.appendChild(script);
 
@@ -270,7 +297,7 @@
     });
     stats.ready = true;
     if (benchPage) {
-      overlay.hidden = true;
+      showBench();
       started = true;
       stats.startedAt = performance.now();
       window.Module.callMain([]);

@@ -1,5 +1,6 @@
 # web.cmake -- the browser build (Emscripten): the demo as t_nebula.js and
-# t_nebula.wasm beside the page (index.html, page.js), in NEBULA_WEB_SITE.
+# t_nebula.wasm beside the page (index.html, page.js), and its bench as
+# t_nebula-bench.js and .wasm, in NEBULA_WEB_SITE.
 # CMakeLists.txt includes this instead of the native build when the compiler
 # is Emscripten; scripts/build-web.sh runs it with SDL2 and libxmp for
 # WebAssembly in NEBULA_WEB_PREFIX. The data files are fetched by the page
@@ -26,8 +27,11 @@ foreach(dir gfx sound render3d effects game flow)
   list(APPEND web_core_srcs ${srcs})
 endforeach()
 # The sound kit's handlers for ALSA's and JACK's messages (dlopen) have no
-# libraries to talk to in a browser.
-list(FILTER web_core_srcs EXCLUDE REGEX "/sound/library_noise\\.cpp$")
+# libraries to talk to in a browser, and its mixing ahead has no threads to
+# run on: src/sound/web takes its place.
+list(FILTER web_core_srcs EXCLUDE REGEX "/sound/(library_noise|mix_ahead)\\.cpp$")
+file(GLOB web_sound_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/sound/web/*.cpp)
+list(APPEND web_core_srcs ${web_sound_srcs})
 
 add_library(nebula_web_core STATIC ${web_platform_srcs} ${web_backend_srcs} ${web_core_srcs})
 target_include_directories(nebula_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src
@@ -54,6 +58,12 @@ add_executable(t_nebula ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(t_nebula PRIVATE nebula_web_core)
 target_link_options(t_nebula PRIVATE ${NEBULA_WEB_LINK_OPTIONS})
 set_target_properties(t_nebula PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEBULA_WEB_SITE})
+
+# The bench for the page's ?bench (web/bench_web.cpp).
+add_executable(t_nebula-bench ${CMAKE_SOURCE_DIR}/web/bench_web.cpp)
+target_link_libraries(t_nebula-bench PRIVATE nebula_web_core)
+target_link_options(t_nebula-bench PRIVATE ${NEBULA_WEB_LINK_OPTIONS})
+set_target_properties(t_nebula-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEBULA_WEB_SITE})
 
 # The page's own files, copied whenever they change.
 set(web_page_files index.html page.js)

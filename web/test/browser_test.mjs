@@ -16,7 +16,8 @@
 //     the canvas, black around it;
 //   - a key ends the music video with the credits in the text screen;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
-//     exactly as the native program draws it.
+//     exactly as the native program draws it;
+//   - ?bench times a frame of each scene and shows the figures.
 //
 // Screenshots of those moments go to SHOT_DIR (default SITE/test/shots).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -275,6 +276,25 @@ try {
     checkPicture(await look(run, 'game-title'), "the game's title", { fills: false });
     check(run.errors.length === 0, 'no console errors in the game', run.errors.join(' | '));
     await run.page.close();
+  }
+
+  // ---- the bench page --------------------------------------------------------------
+  {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${origin}/index.html?bench`);
+    await page.waitForFunction('window.nebula && window.nebula.exitCode !== null', { timeout: 120000 });
+    const bench = await page.evaluate(() => ({ code: window.nebula.exitCode, rows: window.nebula.bench || [],
+                                               shown: document.querySelectorAll('#bench tbody tr').length }));
+    const scenes = bench.rows.filter((r) => r.scene !== 'MixTick');
+    check(bench.code === 0 && scenes.length === 7 && bench.shown === 8 && scenes.every((r) => r.ms > 0 && r.x_budget > 0),
+          '?bench times a frame of each of the seven scenes and the music, and shows them',
+          scenes.map((r) => `${r.scene} ${r.ms} ms`).join(', '));
+    check(errors.length === 0, 'no console errors on the bench page', errors.join(' | '));
+    await page.screenshot({ path: path.join(shotDir, 'bench.png') });
+    await page.close();
   }
 } finally {
   await browser.close();

@@ -152,7 +152,7 @@ void Present() {
     if (machine.graphics) {
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i)
-            lut[i] = Rgba(Expand6(machine.dac[i][0]), Expand6(machine.dac[i][1]), Expand6(machine.dac[i][2]));
+            lut[i] = Rgba(PlatformDacTo8Bits(machine.dac[i][0]), PlatformDacTo8Bits(machine.dac[i][1]), PlatformDacTo8Bits(machine.dac[i][2]));
         page.rgba.resize(64000);
         for (int i = 0; i < 64000; ++i) page.rgba[i] = lut[machine.frameBuffer[i]];
         PagePresent(reinterpret_cast<const uint8_t*>(page.rgba.data()), 320, 200);
@@ -161,7 +161,7 @@ void Present() {
     } else {
         uint8_t dac8[256][3];
         for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) dac8[i][c] = Expand6(machine.dac[i][c]);
+            for (int c = 0; c < 3; ++c) dac8[i][c] = PlatformDacTo8Bits(machine.dac[i][c]);
         const size_t pixels = static_cast<size_t>(kTextWidth) * kTextHeight;
         page.textRgb.resize(pixels * 3);
         TextRender(machine.text, dac8, tick, page.textRgb.data());
@@ -279,7 +279,6 @@ int64_t WindowDisplayTick() {
 
 int64_t WindowLastShownTick() { return page.lastShown; }
 
-void WindowMouseReset() {}
 
 void WindowMouseRead(int* x, int* y, int* buttons) {
     const int packed = PageMouse();
