@@ -364,7 +364,11 @@ void StartOutput() {
             kit.stopSilent.store(false);
             kit.silentBase = kit.queue.consumed;
             kit.silentStart = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__
             kit.silentThread = std::thread(SilentThread);
+#endif
+            // (A browser page has no threads: there the samples that real
+            // time has reached are taken at each GetInformation, every frame.)
             break;
         case Output::Pump:
             PlatformAudioFormat(kit.rate, kit.format.channels, kit.format.bits);
