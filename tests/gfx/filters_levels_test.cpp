@@ -30,7 +30,7 @@ struct RestoreLevel {
     ~RestoreLevel() { SetSimdLevel(SimdSupported()); }
 };
 
-enum class Fill { Noise, Sparse, Bright };
+enum class Fill { Noise, Sparse, Bright, Runs };
 
 void FillWith(Page p, Fill fill, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -40,6 +40,9 @@ void FillWith(Page p, Fill fill, uint32_t seed) {
             case Fill::Noise: p[i] = static_cast<uint8_t>(r); break;
             case Fill::Sparse: p[i] = r % 3 == 0 ? 0 : static_cast<uint8_t>(r >> 8); break;
             case Fill::Bright: p[i] = static_cast<uint8_t>(255 - (r & 7)); break;
+            // Runs of one value, most of them longer than a vector, as
+            // around the objects drawn on their background.
+            case Fill::Runs: p[i] = r % 50 == 0 ? static_cast<uint8_t>(r >> 8) : i == 0 ? 31 : p[i - 1]; break;
         }
     }
 }
@@ -150,7 +153,7 @@ TEST(FilterLevels, BlendAndMaskedCopy) {
         cases.push_back({"blend " + span, [r](Page a, Page b) { BlendPages(a, b, r.start, r.end); }});
         cases.push_back({"masked copy " + span, [r](Page a, Page b) { CopyNonZero(a, b, r.start, r.end); }});
     }
-    ExpectSameAtEveryLevel(cases, Fill::Sparse);
+    for (Fill fill : {Fill::Sparse, Fill::Runs}) ExpectSameAtEveryLevel(cases, fill);
     BlendTable = demoTable;
 }
 
