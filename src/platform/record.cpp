@@ -12,9 +12,9 @@
 //                  and encoded here, they cost little.
 //   workers        draw the frame at its full size and convert it to the
 //                  codec's pixels. For FFV1, whose frames stand alone, each
-//                  worker also encodes with its own encoder, all set up
-//                  alike, so the packets are the same whatever the number
-//                  of workers.
+//                  worker also encodes whole frames with our own encoder
+//                  (ffv1_encoder.h), so the packets are the same whatever
+//                  the number of workers.
 //   encoder        H.264 and VP9 only: one encoder takes the converted
 //                  frames in order; its own thread count is fixed, so the
 //                  stream does not depend on the machine.
@@ -51,6 +51,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
+#include "platform/ffv1_encoder.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -226,12 +227,14 @@ struct Recorder {
     int fps = kTicksPerSecond;
     bool lamps = true;
     bool framesApart = false;  // FFV1: each worker encodes whole frames itself
+    Ffv1Format ffv1;           // FFV1: the frame size and its slices
+    AVRational videoTimeBase{1, kTicksPerSecond};
 
     // libav.
     AVFormatContext* format = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    std::vector<AVCodecContext*> videoEncoders;  // one per worker, or one shared
+    std::vector<AVCodecContext*> videoEncoders;  // H.264 and VP9: the shared encoder
     AVCodecContext* audio = nullptr;
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
@@ -291,7 +294,7 @@ void Fail(Recorder& r, const std::string& what) {
 // ---- encoders ---------------------------------------------------------------
 
 AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* error) {
-    const char* name = r.kind == RecordKind::Lossless ? "ffv1" : r.kind == RecordKind::Mp4 ? "libx264" : "libvpx-vp9";
+    const char* name = r.kind == RecordKind::Mp4 ? "libx264" : "libvpx-vp9";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) {
         *error = std::string("this libavcodec has no ") + name + " encoder";
@@ -307,17 +310,6 @@ AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* er
     if (r.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const std::string q = std::to_string(quality);
     switch (r.kind) {
-        case RecordKind::Lossless:
-            // Version 3, every frame a key frame, 16 slices so that players
-            // can decode a frame on several threads.
-            c->pix_fmt = AV_PIX_FMT_BGR0;
-            c->level = 3;
-            c->gop_size = 1;
-            c->slices = 16;
-            c->thread_count = 1;
-            av_opt_set(c->priv_data, "coder", "rice", 0);
-            av_opt_set_int(c->priv_data, "context", 0, 0);
-            break;
         case RecordKind::Mp4:
             // The fastest preset with the arithmetic coder back (a sixth
             // smaller at little cost); no deblocking keeps the pixels sharp.
@@ -339,6 +331,7 @@ AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* er
             av_opt_set_int(c->priv_data, "row-mt", 1, 0);
             av_opt_set_int(c->priv_data, "tile-columns", 2, 0);
             break;
+        case RecordKind::Lossless:  // our own encoder, not libavcodec's
         case RecordKind::None:
             break;
     }
@@ -408,6 +401,45 @@ bool OpenAudioEncoder(Recorder& r, std::string* error) {
     return true;
 }
 
+// ---- our FFV1 stream -------------------------------------------------------------
+
+// Adds the FFV1 video stream, its configuration record as the codec private data.
+AVStream* AddFfv1Stream(AVFormatContext* format, const Ffv1Format& ffv1, int fps) {
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    if (!stream) return nullptr;
+    AVCodecParameters* p = stream->codecpar;
+    p->codec_type = AVMEDIA_TYPE_VIDEO;
+    p->codec_id = AV_CODEC_ID_FFV1;
+    p->width = ffv1.width;
+    p->height = ffv1.height;
+    p->format = AV_PIX_FMT_BGR0;
+    p->bits_per_raw_sample = 8;
+    p->sample_aspect_ratio = AVRational{1, 1};
+    const std::vector<uint8_t> record = Ffv1ConfigurationRecord(ffv1);
+    p->extradata = static_cast<uint8_t*>(av_mallocz(record.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!p->extradata) return nullptr;
+    std::memcpy(p->extradata, record.data(), record.size());
+    p->extradata_size = static_cast<int>(record.size());
+    stream->time_base = AVRational{1, fps};
+    stream->avg_frame_rate = stream->r_frame_rate = AVRational{fps, 1};
+    stream->sample_aspect_ratio = AVRational{1, 1};
+    return stream;
+}
+
+// One encoded frame as a key-frame packet of frame number `number`.
+AVPacket* Ffv1Packet(const std::vector<uint8_t>& bytes, int64_t number) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, static_cast<int>(bytes.size())) < 0) {
+        av_packet_free(&packet);
+        return nullptr;
+    }
+    std::memcpy(packet->data, bytes.data(), bytes.size());
+    packet->pts = packet->dts = number;
+    packet->duration = 1;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    return packet;
+}
+
 // ---- the worker threads --------------------------------------------------------
 
 AVFrame* NewVideoFrame(const AVCodecContext* c) {
@@ -431,10 +463,40 @@ void PassOnEncoded(Recorder& r) {
     }
 }
 
-void Worker(Recorder& r, AVCodecContext* encoder) {
+// FFV1: draws and encodes whole frames.
+void LosslessWorker(Recorder& r) {
+    std::vector<uint32_t> rgb(static_cast<size_t>(r.layout.width) * r.layout.height);
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        RecordSnapshot* job = nullptr;
+        {
+            std::unique_lock<std::mutex> guard(r.lock);
+            r.changed.wait(guard, [&] { return !r.jobs.empty() || r.jobsEnd || !r.failure.empty(); });
+            if (!r.failure.empty() || r.jobs.empty()) break;
+            job = r.jobs.front();
+            r.jobs.pop_front();
+        }
+        RecordCompose(*job, r.layout, rgb.data(), r.layout.width);
+        const int64_t number = job->frame;
+        delete job;
+        Ffv1EncodeFrame(r.ffv1, rgb.data(), r.layout.width, &bytes);
+        AVPacket* packet = Ffv1Packet(bytes, number);
+        if (!packet) {
+            Fail(r, "out of memory for a video frame");
+            break;
+        }
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.encoded[number] = packet;
+        --r.pending;
+        PassOnEncoded(r);
+        r.changed.notify_all();
+    }
+}
+
+// H.264 and VP9: draws and converts frames for the shared encoder.
+void Worker(Recorder& r) {
     const AVCodecContext* shape = r.videoEncoders.front();
     std::vector<uint32_t> rgb(static_cast<size_t>(r.layout.width) * r.layout.height);
-    AVPacket* packet = av_packet_alloc();
     for (;;) {
         RecordSnapshot* job = nullptr;
         {
@@ -450,37 +512,15 @@ void Worker(Recorder& r, AVCodecContext* encoder) {
             Fail(r, "out of memory for a video frame");
             break;
         }
-        if (shape->pix_fmt == AV_PIX_FMT_BGR0) {
-            RecordCompose(*job, r.layout, reinterpret_cast<uint32_t*>(frame->data[0]), frame->linesize[0] / 4);
-        } else {
-            RecordCompose(*job, r.layout, rgb.data(), r.layout.width);
-            ToYuv420(rgb.data(), r.layout.width, r.layout.height, frame);
-        }
+        RecordCompose(*job, r.layout, rgb.data(), r.layout.width);
+        ToYuv420(rgb.data(), r.layout.width, r.layout.height, frame);
         frame->pts = job->frame;
         const int64_t number = job->frame;
         delete job;
-
-        if (!encoder) {
-            std::lock_guard<std::mutex> guard(r.lock);
-            r.converted[number] = frame;
-            r.changed.notify_all();
-            continue;
-        }
-        int ret = avcodec_send_frame(encoder, frame);
-        av_frame_free(&frame);
-        if (ret >= 0) ret = avcodec_receive_packet(encoder, packet);
-        if (ret < 0 || packet->pts != number) {
-            Fail(r, "the video encoder failed: " + (ret < 0 ? AvError(ret) : std::string("a frame came out late")));
-            break;
-        }
         std::lock_guard<std::mutex> guard(r.lock);
-        r.encoded[number] = av_packet_clone(packet);
-        av_packet_unref(packet);
-        --r.pending;
-        PassOnEncoded(r);
+        r.converted[number] = frame;
         r.changed.notify_all();
     }
-    av_packet_free(&packet);
 }
 
 // Drains the shared encoder's packets into the writer's queue.
@@ -555,13 +595,13 @@ void Writer(Recorder& r) {
             if (!video && !audio) return;  // both ended
             bool takeVideo = video;
             if (video && audio)
-                takeVideo = av_compare_ts(r.videoPackets.front()->dts, r.videoEncoders.front()->time_base,
+                takeVideo = av_compare_ts(r.videoPackets.front()->dts, r.videoTimeBase,
                                           r.audioPackets.front()->dts, r.audio->time_base) <= 0;
             std::deque<AVPacket*>& queue = takeVideo ? r.videoPackets : r.audioPackets;
             packet = queue.front();
             queue.pop_front();
             stream = takeVideo ? r.videoStream : r.audioStream;
-            timeBase = takeVideo ? r.videoEncoders.front()->time_base : r.audio->time_base;
+            timeBase = takeVideo ? r.videoTimeBase : r.audio->time_base;
         }
         const bool isVideo = stream == r.videoStream;
         av_packet_rescale_ts(packet, timeBase, stream->time_base);
@@ -675,12 +715,21 @@ void FreeRecorder(Recorder* r) {
 // Adds the streams, writes the header and starts the threads.
 bool Start(Recorder& r, std::string* error) {
     r.started = true;
-    AVCodecContext* v = r.videoEncoders.front();
-    r.videoStream = avformat_new_stream(r.format, nullptr);
-    avcodec_parameters_from_context(r.videoStream->codecpar, v);
-    r.videoStream->time_base = v->time_base;
-    r.videoStream->avg_frame_rate = r.videoStream->r_frame_rate = AVRational{r.fps, 1};
-    r.videoStream->sample_aspect_ratio = v->sample_aspect_ratio;
+    if (r.framesApart) {
+        r.videoStream = AddFfv1Stream(r.format, r.ffv1, r.fps);
+    } else {
+        r.videoStream = avformat_new_stream(r.format, nullptr);
+        if (r.videoStream) {
+            avcodec_parameters_from_context(r.videoStream->codecpar, r.videoEncoders.front());
+            r.videoStream->time_base = r.videoTimeBase;
+            r.videoStream->avg_frame_rate = r.videoStream->r_frame_rate = AVRational{r.fps, 1};
+            r.videoStream->sample_aspect_ratio = AVRational{1, 1};
+        }
+    }
+    if (!r.videoStream) {
+        *error = "cannot set up the video stream";
+        return false;
+    }
     if (r.inRate > 0) {
         if (!OpenAudioEncoder(r, error)) return false;
         r.audioStream = avformat_new_stream(r.format, nullptr);
@@ -699,14 +748,9 @@ bool Start(Recorder& r, std::string* error) {
 
     const int workers = WorkerCount();
     if (r.framesApart) {
-        while (static_cast<int>(r.videoEncoders.size()) < workers) {
-            AVCodecContext* c = OpenVideoEncoder(r, -1, error);
-            if (!c) return false;
-            r.videoEncoders.push_back(c);
-        }
-        for (int i = 0; i < workers; ++i) r.workers.emplace_back(Worker, std::ref(r), r.videoEncoders[i]);
+        for (int i = 0; i < workers; ++i) r.workers.emplace_back(LosslessWorker, std::ref(r));
     } else {
-        for (int i = 0; i < std::min(workers, 6); ++i) r.workers.emplace_back(Worker, std::ref(r), nullptr);
+        for (int i = 0; i < std::min(workers, 6); ++i) r.workers.emplace_back(Worker, std::ref(r));
         r.encoderThread = std::thread(SharedEncoder, std::ref(r));
     }
     r.writerThread = std::thread(Writer, std::ref(r));
@@ -794,15 +838,20 @@ bool RecordOpen(const PlatformOptions& o, std::string* error) {
         return false;
     }
     r->format->flags |= AVFMT_FLAG_BITEXACT;
-    const int quality = o.recordQuality >= 0 ? o.recordQuality
-                        : r->kind == RecordKind::Mp4 ? kDefaultMp4Quality
-                                                     : kDefaultWebmQuality;
-    AVCodecContext* c = OpenVideoEncoder(*r, quality, error);
-    if (!c) {
-        FreeRecorder(r);
-        return false;
+    r->videoTimeBase = AVRational{1, r->fps};
+    if (r->framesApart) {
+        r->ffv1 = Ffv1FormatFor(r->layout.width, r->layout.height);
+    } else {
+        const int quality = o.recordQuality >= 0 ? o.recordQuality
+                            : r->kind == RecordKind::Mp4 ? kDefaultMp4Quality
+                                                         : kDefaultWebmQuality;
+        AVCodecContext* c = OpenVideoEncoder(*r, quality, error);
+        if (!c) {
+            FreeRecorder(r);
+            return false;
+        }
+        r->videoEncoders.push_back(c);
     }
-    r->videoEncoders.push_back(c);
     const int ret = avio_open(&r->format->pb, r->file.c_str(), AVIO_FLAG_WRITE);
     if (ret < 0) {
         *error = "cannot create the recording " + r->file + ": " + AvError(ret);
@@ -919,6 +968,38 @@ bool RecordFinish(std::string* error) {
     }
     FreeRecorder(&r);
     return ok;
+}
+
+bool RecordLosslessPictures(const std::string& file, int width, int height,
+                            const std::vector<std::vector<uint32_t>>& pictures, std::string* error) {
+    AVFormatContext* format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, "matroska", file.c_str()) < 0 || !format) {
+        *error = "cannot set up the matroska container";
+        return false;
+    }
+    format->flags |= AVFMT_FLAG_BITEXACT;
+    const Ffv1Format ffv1 = Ffv1FormatFor(width, height);
+    AVStream* stream = AddFfv1Stream(format, ffv1, kTicksPerSecond);
+    int ret = stream ? avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE) : AVERROR(ENOMEM);
+    if (ret >= 0) ret = avformat_write_header(format, nullptr);
+    std::vector<uint8_t> bytes;
+    for (size_t n = 0; ret >= 0 && n < pictures.size(); ++n) {
+        Ffv1EncodeFrame(ffv1, pictures[n].data(), width, &bytes);
+        AVPacket* packet = Ffv1Packet(bytes, static_cast<int64_t>(n));
+        if (!packet) {
+            ret = AVERROR(ENOMEM);
+            break;
+        }
+        av_packet_rescale_ts(packet, AVRational{1, kTicksPerSecond}, stream->time_base);
+        packet->stream_index = stream->index;
+        ret = av_interleaved_write_frame(format, packet);
+        av_packet_free(&packet);
+    }
+    if (ret >= 0) ret = av_write_trailer(format);
+    if (format->pb) avio_closep(&format->pb);
+    avformat_free_context(format);
+    if (ret < 0) *error = "cannot write " + file + ": " + AvError(ret);
+    return ret >= 0;
 }
 
 }  // namespace nebula::plat

@@ -68,6 +68,12 @@ bool RecordOpen(const PlatformOptions& options, std::string* error);
 void RecordTickEnded(int64_t tick);
 // Before console text goes to the terminal: the progress line makes room.
 void RecordConsoleWillWrite();
+// Writes 0x00RRGGBB pictures of width x height as a lossless .mkv without
+// sound, encoded and muxed as a recording's frames are (for the encoder's
+// tests). False with a message if the file could not be written.
+bool RecordLosslessPictures(const std::string& file, int width, int height,
+                            const std::vector<std::vector<uint32_t>>& pictures, std::string* error);
+
 // Ends the recording: the rest is encoded, the file finished and closed
 // and a summary printed. False with a message if the file could not be
 // written. Does nothing when no recording runs.

@@ -1,7 +1,7 @@
 // End-to-end recordings read back by an independent reader (ffprobe and
 // ffmpeg): codecs, frame rate and count, the lossless frames against the
 // headless shots of the same run, the soundtrack against its WAV file,
-// identical files from identical runs, a run stopped by SIGINT, write
+// odd frame sizes, identical files from identical runs, a run stopped by SIGINT, write
 // failures and an output that cannot be created.
 #include <gtest/gtest.h>
 
@@ -125,6 +125,42 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
         EXPECT_EQ(wrong, 0) << "frame " << picked[i];
     }
     EXPECT_TRUE(sawText) << "tick 150 should be on the credits' text screen";
+}
+
+TEST(Record, OddFrameSizesHoldTheShotCentredInBlack) {
+    // Frame sizes whose slices are uneven: the picture at whole pixels in
+    // the middle of the largest 4:3 area, black around it.
+    struct Case {
+        int width, height, scaleX, scaleY;
+    } cases[] = {{333, 257, 1, 1}, {1001, 751, 3, 3}};
+    for (const Case& c : cases) {
+        Scratch s("record_odd_size");
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const Result r = RunDemo(s.dir, "--record odd.mkv --record-size " + size + " --key-at 30 --shot-at 20 --shot-dir shots");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "odd.mkv").string() +
+                               "' -vf \"select=eq(n\\,20)\" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 '" +
+                               (s.dir / "frame.raw").string() + "'")
+                                  .c_str()),
+                  0);
+        const std::string frame = ReadAll(s.dir / "frame.raw");
+        ASSERT_EQ(frame.size(), static_cast<size_t>(c.width) * c.height * 3) << size;
+        Png shot;
+        ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 20).string()));
+        ASSERT_TRUE(shot.indexed);
+        const int left = (c.width - 320 * c.scaleX) / 2, top = (c.height - 200 * c.scaleY) / 2;
+        long long wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int px = (x - left) / c.scaleX, py = (y - top) / c.scaleY;
+                const bool inside = x >= left && y >= top && px < 320 && py < 200;
+                static const uint8_t black[3] = {0, 0, 0};
+                const uint8_t* want = inside ? &shot.palette[3 * shot.pixels[py * 320 + px]] : black;
+                const char* got = &frame[(static_cast<size_t>(y) * c.width + x) * 3];
+                for (int k = 0; k < 3; ++k) wrong += static_cast<uint8_t>(got[k]) != want[k];
+            }
+        EXPECT_EQ(wrong, 0) << size;
+    }
 }
 
 TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
