@@ -346,48 +346,21 @@ NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table
     }
 }
 
-namespace {
-
-// The 256 bytes at `row` looked up by the 32 bytes of `index`, sixteen
-// table bytes at a time: for the slice k, index - 16k lies in 0..15 only
-// for the indices of that slice, and adding 0x70 with unsigned saturation
-// leaves exactly those below 0x80, so the byte shuffle gives their table
-// bytes (by the low four bits) and 0 for all others.
-NEBULA_AVX2 inline __m256i LookUpRowAvx2(const uint8_t* row, __m256i index) {
-    const __m256i sixteen = _mm256_set1_epi8(16), bias = _mm256_set1_epi8(0x70);
-    __m256i result = _mm256_setzero_si256();
-    for (int k = 0; k < 16; ++k) {
-        const __m256i slice = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k)));
-        result = _mm256_or_si256(result, _mm256_shuffle_epi8(slice, _mm256_adds_epu8(index, bias)));
-        index = _mm256_sub_epi8(index, sixteen);
-    }
-    return result;
-}
-
-}  // namespace
-
-// Thirty-two pixels whose first-page bytes are all the same value a all
-// read the table's row a, which is looked up in registers (the object
-// scene's background is one colour); other blocks read the table pixel by
-// pixel through their 16-bit indices.
 NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
-    alignas(32) uint16_t index[32];
+    alignas(32) uint16_t index[256];
     uint32_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(a[i])))) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), LookUpRowAvx2(table + a[i] * 256, y));
-            continue;
+    while (i < count) {
+        const uint32_t n = count - i < 256 ? count - i : 256;
+        uint32_t k = 0;
+        for (; k + 16 <= n; k += 16) {
+            const __m256i x = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + k)));
+            const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + k)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), _mm256_or_si256(_mm256_slli_epi16(x, 8), y));
         }
-        // Unpacking within each 128-bit lane puts pixels 0-7 and 16-23 in
-        // the low halves, 8-15 and 24-31 in the high ones.
-        const __m256i low = _mm256_unpacklo_epi8(y, x), high = _mm256_unpackhi_epi8(y, x);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index + 16), _mm256_permute2x128_si256(low, high, 0x31));
-        for (int k = 0; k < 32; ++k) b[i + k] = table[index[k]];
+        for (; k < n; ++k) index[k] = static_cast<uint16_t>((a[i + k] << 8) | b[i + k]);
+        for (k = 0; k < n; ++k) b[i + k] = table[index[k]];
+        i += n;
     }
-    for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
 
 // ---- masked copy ----------------------------------------------------------
