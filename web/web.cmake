@@ -18,7 +18,7 @@ endif()
 # src/platform/web takes their place.
 file(GLOB web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 list(FILTER web_platform_srcs EXCLUDE REGEX
-  "/(platform_window|window_clock|x11_probe|keyboard_lights|lights_console|lights_evdev|png_write|record)\\.cpp$")
+  "/(platform_window|window_clock|x11_probe|keyboard_lights|lights_console|lights_evdev|png_write|record|record_frames)\\.cpp$")
 file(GLOB web_backend_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 
 set(web_core_srcs)

@@ -6,6 +6,10 @@
 // converts and encodes them on worker threads through libavcodec and
 // writes the file through libavformat. The file name's extension picks the
 // container and the codecs.
+//
+// The kinds, checks, layout and frame drawing (record_frames.cpp) need no
+// libav; the recorder itself is a plugin loaded for the first recording
+// (record.cpp, recorder/record_encoder.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The installed programs, run from a folder that holds nothing of theirs:
 // they find the data where the install put it and the configuration in the
 // user's own folder, write nothing beside the user's files, and the
-// install puts the manual pages, the desktop entry and the icon in place.
+// install puts the manual pages, the desktop entry and the icon in place;
+// the installed program records with the installed recorder plugin.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +82,12 @@ TEST_F(Installed, RunsFromAnotherFolderAfterSetUpAndWritesOnlyTheUsersConfigurat
         EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
         EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos) << args << "\n" << r.out;
     }
+    // The recorder plugin is loaded from lib/t_nebula beside bin.
+    EXPECT_TRUE(fs::is_regular_file(root / "prefix" / "lib" / "t_nebula" / "t_nebula-record.so"));
+    const fs::path video = root / "installed.mkv";
+    Result recording = Run("t_nebula", "--record '" + video.string() + "' --record-size 320x240 --key-at 10");
+    EXPECT_EQ(recording.exitCode, 0) << recording.err;
+    EXPECT_NE(recording.err.find("recorded " + video.string()), std::string::npos) << recording.err;
     EXPECT_TRUE(fs::is_empty(root / "elsewhere")) << "nothing is left in the folder it ran from";
     EXPECT_EQ(Listing(data), dataBefore) << "nothing is written into the installed data folder";
 }

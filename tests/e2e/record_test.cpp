@@ -2,7 +2,8 @@
 // ffmpeg): codecs, frame rate and count, the lossless frames against the
 // headless shots of the same run, the soundtrack against its WAV file,
 // odd frame sizes, identical files from identical runs, a run stopped by SIGINT, write
-// failures and an output that cannot be created.
+// failures and an output that cannot be created; libav loaded only for a
+// recording, and a clear refusal without the recorder plugin.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -316,6 +317,54 @@ TEST(Record, OutputsThatFail) {
     EXPECT_EQ(r.exitCode, 74) << r.err;
     EXPECT_NE(r.err.find("cannot write full.mkv: No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("recorded full.mkv"), std::string::npos) << "no summary of a failed recording";
+}
+
+// libav comes with the recorder plugin: a run maps its libraries only when
+// it records (the dynamic loader's own account of the files it opened).
+TEST(Record, OnlyARecordingLoadsLibav) {
+    Scratch s("record_lazy");
+    EXPECT_EQ(Capture("ldd '" + std::string(NEBULA_BINARY_DIR) + "/t_nebula' | grep -c libav"), "0\n");
+    struct Case {
+        const char* args;
+        bool libav;
+    } cases[] = {
+        {"--headless --key-at 10", false},
+        {"--record lazy.mkv --record-size 320x240 --key-at 10", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path logs = s.dir / "ld";
+        fs::create_directories(logs);
+        Result r = RunDemo(s.dir, c.args, "LD_DEBUG=files LD_DEBUG_OUTPUT='" + (logs / "log").string() + "'");
+        EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+        std::string opened;
+        for (const auto& e : fs::directory_iterator(logs)) opened += ReadAll(e.path());
+        EXPECT_NE(opened.find("t_nebula"), std::string::npos) << "the loader's log is written";
+        EXPECT_EQ(opened.find("libavcodec.so") != std::string::npos, c.libav) << c.args;
+        EXPECT_EQ(opened.find("libavformat.so") != std::string::npos, c.libav) << c.args;
+        fs::remove_all(logs);
+    }
+}
+
+// A copy of the program without the plugin beside it (nor an installed one)
+// refuses a recording at start, in one line, as an output it cannot open.
+TEST(Record, WithoutThePluginARecordingIsRefused) {
+    Scratch s("record_noplugin");
+    fs::create_directories(s.dir / "bin");
+    fs::copy_file(fs::path(NEBULA_BINARY_DIR) / "t_nebula", s.dir / "bin" / "t_nebula");
+    const std::string code = Capture("cd '" + s.dir.string() +
+                                     "' && SDL_AUDIODRIVER=dummy HOME=.home bin/t_nebula --record v.mkv --key-at 10 "
+                                     ">out.txt 2>err.txt </dev/null; echo $?");
+    const std::string err = ReadAll(s.dir / "err.txt");
+    EXPECT_EQ(code, "73\n") << err;
+    EXPECT_NE(err.find("--record needs the recorder plugin t_nebula-record.so, found neither in " +
+                       (s.dir / "bin").string()),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Lines(err).size(), 1u) << err;
+    EXPECT_EQ(ReadAll(s.dir / "out.txt"), "") << "refused before the demo starts";
+    EXPECT_FALSE(fs::exists(s.dir / "v.mkv"));
+    // The other runs need no plugin.
+    EXPECT_EQ(Capture("cd '" + s.dir.string() + "' && HOME=.home bin/t_nebula --help >/dev/null; echo $?"), "0\n");
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// record_frames.cpp -- the recording's choices that need no libav: the
+// format from the file name, the checks of the --record options, where the
+// picture goes in a frame, the frame drawn from a display snapshot and the
+// frame each display tick becomes.
+//
+// The program links this part; the recorder plugin (recorder/) builds it in
+// as well, so that both draw and count frames with the same code.
+#include "platform/record.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/platform_internal.h"
+
+namespace nebula::plat {
+
+namespace {
+
+constexpr int kTicksPerSecond = 70;
+constexpr int kMaxMp4Quality = 51, kMaxWebmQuality = 63;
+constexpr int kMaxSide = 7680;
+
+std::string Extension(const std::string& file) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+}  // namespace
+
+RecordKind RecordKindOf(const std::string& file) {
+    const std::string ext = Extension(file);
+    if (ext == ".mkv") return RecordKind::Lossless;
+    if (ext == ".mp4") return RecordKind::Mp4;
+    if (ext == ".webm") return RecordKind::WebM;
+    return RecordKind::None;
+}
+
+std::string RecordCheckOptions(const PlatformOptions& o) {
+    const RecordKind kind = RecordKindOf(o.recordFile);
+    if (kind == RecordKind::None)
+        return "--record: cannot tell the video format of '" + o.recordFile +
+               "'; name the file .mkv (lossless), .mp4 or .webm";
+    const RecordLayout layout = RecordLayoutFor(o.recordWidth, o.recordHeight);
+    if (o.recordWidth > kMaxSide || o.recordHeight > kMaxSide || layout.scaleX < 1 || layout.scaleY < 1)
+        return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) +
+               " does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most " +
+               std::to_string(kMaxSide) + " a side)";
+    if (kind == RecordKind::Mp4 && (o.recordWidth % 2 || o.recordHeight % 2))
+        return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) +
+               ": an .mp4 video needs an even width and height";
+    if (o.recordFps < 1 || o.recordFps > kTicksPerSecond)
+        return "--record-fps needs 1 to 70 frames per second, not " + std::to_string(o.recordFps);
+    if (o.recordQuality >= 0) {
+        if (kind == RecordKind::Lossless) return "--record-quality does not apply to a lossless .mkv recording";
+        const int most = kind == RecordKind::Mp4 ? kMaxMp4Quality : kMaxWebmQuality;
+        if (o.recordQuality > most)
+            return "--record-quality for " + Extension(o.recordFile) + " goes from 0 (best) to " +
+                   std::to_string(most) + ", not " + std::to_string(o.recordQuality);
+    }
+    return "";
+}
+
+RecordLayout RecordLayoutFor(int width, int height) {
+    RecordLayout l;
+    l.width = width, l.height = height;
+    // The largest 4:3 area, then whole pixels into it.
+    const int64_t areaWidth = std::min<int64_t>(width, int64_t{height} * 4 / 3);
+    const int64_t areaHeight = std::min<int64_t>(height, int64_t{width} * 3 / 4);
+    l.scaleX = static_cast<int>(areaWidth / 320);
+    l.scaleY = static_cast<int>(areaHeight / 200);
+    l.left = (width - 320 * l.scaleX) / 2;
+    l.top = (height - 200 * l.scaleY) / 2;
+    return l;
+}
+
+int64_t RecordFrameOfTick(int64_t tick, int fps) {
+    const int64_t frame = (tick * fps + kTicksPerSecond - 1) / kTicksPerSecond;  // the first frame at or after it
+    return frame * kTicksPerSecond / fps == tick ? frame : -1;
+}
+
+void RecordCompose(const RecordSnapshot& s, const RecordLayout& l, uint32_t* frame, int stride) {
+    const int pw = l.pictureWidth(), ph = l.pictureHeight();
+    auto row = [&](int y) { return frame + static_cast<size_t>(y) * stride; };
+    for (int y = 0; y < l.height; ++y)
+        if (y < l.top || y >= l.top + ph) std::fill_n(row(y), l.width, 0u);
+
+    std::vector<uint32_t> line(l.width, 0u);
+    int lastSource = -1;
+    for (int y = 0; y < ph; ++y) {
+        const int source = s.graphics ? y / l.scaleY : static_cast<int>(int64_t{y} * kTextHeight / ph);
+        if (source != lastSource) {
+            uint32_t* out = line.data() + l.left;
+            if (s.graphics) {
+                const uint8_t* in = s.pixels.data() + static_cast<size_t>(source) * 320;
+                for (int x = 0; x < 320; ++x, out += l.scaleX) std::fill_n(out, l.scaleX, s.palette[in[x]]);
+            } else {
+                const uint8_t* in = s.rgb.data() + static_cast<size_t>(source) * kTextWidth * 3;
+                for (int x = 0; x < pw; ++x) {
+                    const uint8_t* c = in + int64_t{x} * kTextWidth / pw * 3;
+                    out[x] = uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+                }
+            }
+            lastSource = source;
+        }
+        std::copy_n(line.data(), l.width, row(l.top + y));
+    }
+
+    if (!s.lamps) return;
+    // Num, Caps, Scroll: lit green or dark, as in the window.
+    const int lamp = std::max(4, l.height / 60), space = std::max(3, l.height / 100);
+    const int y0 = l.height - space - lamp, x0 = l.width - 3 * (lamp + space);
+    const uint8_t bits[3] = {0x20, 0x40, 0x10};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t colour = (s.lights & bits[i]) ? 0x3CE65Au : 0x28342Cu;
+        for (int y = y0; y < y0 + lamp; ++y) std::fill_n(row(y) + x0 + i * (lamp + space), lamp, colour);
+    }
+}
+
+}  // namespace nebula::plat
