@@ -1,6 +1,9 @@
 # The two everyday commands:
 #   make run   -- set up what running needs, build the programs and the data, play the demo
-#   make test  -- set up what testing needs, build everything, run all tests
+#   make check -- set up what testing needs, build everything, run all tests:
+#                 the native suite, the browser test and the sanitizer build (what CI runs)
+# and their parts:
+#   make test  -- the native test suite alone (the quick one)
 #   make web   -- the demo for a web browser, in build-web/ (serve that folder)
 #   make web-test -- make web, then play it in a headless Chromium and check it
 #   make test-asan -- all the tests again in the clang ASan+UBSan build
@@ -9,7 +12,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build setup setup-run configure clean web web-test web-clean test-asan
+.PHONY: run check test build setup setup-run configure clean web web-test web-clean test-asan
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -31,6 +34,9 @@ run: setup-run
 build: setup
 	$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Every test there is, one build after the other.
+check: test web-test test-asan
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
