@@ -49,11 +49,17 @@ XMP_SRC=$(source_dir libxmp)
 # SDL2: only the audio output, with the events and timers it rests on, is
 # used; the page draws the picture and takes the keys and the mouse itself.
 # Its configure step checks the C library a function at a time, each check
-# a full Emscripten link, and takes minutes on one core: libxmp is built
-# meanwhile.
+# a full Emscripten link, and takes minutes on one core: web/sdl2_checks.cmake
+# has the answers for Debian 12's Emscripten, and libxmp is built meanwhile.
 build_sdl2() {
   say "building SDL2 from $(basename "$SDL_SRC")"
-  emcmake cmake -S "$SDL_SRC" -B "$OUT/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+  # The answers of Debian 12's Emscripten to those checks, where it is that one.
+  local checks=() version
+  version=$(emcc --version | sed -n 1p)
+  if [[ "$version" == *" 3.1.6 "* && "$SDL_SRC" == *-2.26.5* ]]; then
+    checks=(-C "$ROOT/web/sdl2_checks.cmake")
+  fi
+  emcmake cmake "${checks[@]}" -S "$SDL_SRC" -B "$OUT/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_OFFSCREEN=OFF -DSDL_DUMMYVIDEO=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
