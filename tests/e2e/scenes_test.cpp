@@ -53,16 +53,17 @@ struct SceneStart {
     int songRow;
 };
 
-// The first run (trace, shots, contact sheet) is made in the suite's set-up;
-// the second, with the same shots, only by the test that compares the two,
-// since ctest runs every test in a process of its own.
+// The first run (trace, shots, contact sheet) is shared by every test of
+// the suite, made by the first test process that needs it; the second, with
+// the same shots, only by the test that compares the two.
 class MusicVideo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        first = new Scratch("scenes_a");
-        firstRun = RunDemo(first->dir, "--headless --trace trace.jsonl --contact-sheet sheet.png --shot-dir shots "
-                                       "--shot-at " + ShotList());
-        const std::string trace = ReadAll(first->dir / "trace.jsonl");
+        firstDir = SharedRun("music_video",
+                             "--headless --trace trace.jsonl --contact-sheet sheet.png --shot-dir shots --shot-at " +
+                                 ShotList(),
+                             &firstRun);
+        const std::string trace = ReadAll(firstDir / "trace.jsonl");
         for (const std::string& line : Events(trace, "scene"))
             starts.push_back({static_cast<int>(Field(line, "scene")), Field(line, "tick"),
                               static_cast<int>(Field(line, "song_row"))});
@@ -70,9 +71,8 @@ protected:
             if (StringField(line, "mode") == "text") creditsTick = Field(line, "tick");
     }
     static void TearDownTestSuite() {
-        delete first;
         delete second;
-        first = second = nullptr;
+        second = nullptr;
     }
     static const Result& SecondRun() {
         if (!second) {
@@ -90,16 +90,16 @@ protected:
         const int64_t from = starts[scene - 1].tick + skipTicks;
         const int64_t to = scene < static_cast<int>(starts.size()) ? starts[scene].tick : creditsTick;
         for (int64_t t = 0; t < to; t += kShotEvery)
-            if (t >= from && fs::exists(ShotFile(first->dir, t))) ticks.push_back(t);
+            if (t >= from && fs::exists(ShotFile(firstDir, t))) ticks.push_back(t);
         return ticks;
     }
     static Png Shot(int64_t tick) {
         Png p;
-        EXPECT_TRUE(p.Load(ShotFile(first->dir, tick))) << "tick " << tick;
+        EXPECT_TRUE(p.Load(ShotFile(firstDir, tick))) << "tick " << tick;
         return p;
     }
 
-    static inline Scratch* first = nullptr;
+    static inline fs::path firstDir;
     static inline Scratch* second = nullptr;
     static inline Result firstRun, secondRun;
     static inline std::vector<SceneStart> starts;
@@ -130,7 +130,7 @@ TEST_F(MusicVideo, TwoRunsShowTheSamePicturesAtTheSameTicks) {
     int compared = 0;
     std::map<int, int> perScene;
     for (int t = 0; t <= kLastShot; t += kShotEvery) {
-        const fs::path a = ShotFile(first->dir, t), b = ShotFile(second->dir, t);
+        const fs::path a = ShotFile(firstDir, t), b = ShotFile(second->dir, t);
         ASSERT_EQ(fs::exists(a), fs::exists(b)) << "tick " << t;
         if (!fs::exists(a)) continue;
         ASSERT_TRUE(ReadAll(a) == ReadAll(b)) << "the two runs differ at tick " << t;
@@ -244,7 +244,7 @@ TEST_F(MusicVideo, LandscapeEndsBlackWithoutAWhiteFlash) {
 
 TEST_F(MusicVideo, ContactSheetIsWrittenAndNotMostlyBlack) {
     Png sheet;
-    ASSERT_TRUE(sheet.Load(first->dir / "sheet.png"));
+    ASSERT_TRUE(sheet.Load(firstDir / "sheet.png"));
     ASSERT_GT(sheet.width, 320);
     ASSERT_GT(sheet.height, 200);
     long lit = 0;

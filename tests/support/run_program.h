@@ -1,13 +1,17 @@
 // run_program.h -- runs the built t_nebula in a scratch folder for end-to-end tests.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +69,46 @@ inline Result RunDemo(const fs::path& dir, const std::string& args, const std::s
     r.out = ReadAll(out);
     r.err = ReadAll(err);
     return r;
+}
+
+// One run shared by every test process that asks for it with the same
+// `name` and `args`. ctest runs each test in a process of its own, and a
+// whole-show run takes seconds (many more under the sanitizers): the first
+// process makes it in a folder of the build tree, the others wait for it on
+// a lock and read what it left. The folder's name holds the times of the
+// program and the data files and the arguments, so a rebuild runs it anew.
+// Returns the folder; `result` gets the run's exit code and output.
+inline fs::path SharedRun(const std::string& name, const std::string& args, Result* result) {
+    std::string key = args;
+    const auto stamp = [&key](const fs::path& p) {
+        std::error_code ec;
+        key += "|" + std::to_string(fs::last_write_time(p, ec).time_since_epoch().count());
+    };
+    stamp(fs::path(NEBULA_BINARY_DIR) / "t_nebula");
+    for (const auto& entry : fs::directory_iterator(NEBULA_DATA_DIR)) stamp(entry.path());
+    const fs::path root = fs::path(NEBULA_BINARY_DIR) / "e2e-shared";
+    fs::create_directories(root);
+    const fs::path dir = root / (name + "_" + std::to_string(std::hash<std::string>{}(key)));
+
+    const int lock = ::open((root / (name + ".lock")).c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    if (!fs::exists(dir / "exit.txt")) {
+        // Runs of an older build go first.
+        for (const auto& entry : fs::directory_iterator(root))
+            if (entry.is_directory() && entry.path().filename().string().rfind(name + "_", 0) == 0)
+                fs::remove_all(entry.path());
+        fs::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(test_support::CopyDataFiles(dir, &error)) << error;
+        EXPECT_TRUE(test_support::WriteConfig(dir, test_support::SilentConfig(), "MIDAS.CFG", &error)) << error;
+        const Result r = RunDemo(dir, args);
+        std::ofstream(dir / "exit.txt") << r.exitCode;
+    }
+    if (lock >= 0) ::close(lock);
+    result->exitCode = std::stoi(ReadAll(dir / "exit.txt"));
+    result->out = ReadAll(dir / "stdout.txt");
+    result->err = ReadAll(dir / "stderr.txt");
+    return dir;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
