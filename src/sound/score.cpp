@@ -85,7 +85,7 @@ bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score, std::strin
 
     S3mScore s;
     for (int c = 0; c < kScoreChannels; ++c)
-        if (data[0x40 + c] != 0xFF) s.channels = c + 1;
+        if (data[0x40 + c] != kChannelUnused) s.channels = c + 1;
     // Old Scream Tracker 3.00 files, and files that ask for it, slide on
     // every tick of a row.
     s.fastSlides = (flags & 0x40) != 0 || tracker == 0x1300;
@@ -110,7 +110,7 @@ bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score, std::strin
     int patternCount = patterns;
     for (int i = 0; i < orders; ++i) {
         const uint8_t o = data[0x60 + i];
-        if (o < 254) patternCount = std::max(patternCount, o + 1);
+        if (o < kOrderSkip) patternCount = std::max(patternCount, o + 1);
     }
     s.patterns.resize(patternCount);
     const size_t patternPointers = pointers + 2 * static_cast<size_t>(instruments);

@@ -23,6 +23,11 @@ constexpr int kScoreChannels = 32;
 constexpr uint8_t kNoNote = 255;    // empty note field
 constexpr uint8_t kNoteCut = 254;
 constexpr uint8_t kNoVolume = 255;  // empty volume column
+// ... in the order list: a position to skip, and the end of the song.
+constexpr uint8_t kOrderSkip = 254;
+constexpr uint8_t kOrderEnd = 255;
+// ... in the channel settings: a channel that is not used.
+constexpr uint8_t kChannelUnused = 255;
 
 // One pattern cell as stored in the S3M file.
 struct ScoreCell {

@@ -83,7 +83,7 @@ uint8_t S3mChannelCode(int channel) {
 std::vector<uint8_t> WriteS3m(const S3mSong& song) {
     const int channels = std::clamp(song.channels, 1, 32);
     std::vector<uint8_t> orders = song.orders;
-    if (orders.size() & 1) orders.push_back(255);
+    if (orders.size() & 1) orders.push_back(kOrderEnd);
     const size_t insNum = song.samples.size();
     const size_t patNum = song.patterns.size();
     const bool pans = !song.pan.empty();
@@ -105,7 +105,7 @@ std::vector<uint8_t> WriteS3m(const S3mSong& song) {
     Put8(b, 51, song.masterVolume);
     Put8(b, 52, 16);                 // ultra-click removal
     Put8(b, 53, pans ? 252 : 0);     // 252: the pan table below is valid
-    for (int ch = 0; ch < 32; ++ch) Put8(b, 64 + ch, ch < channels ? S3mChannelCode(ch) : 255);
+    for (int ch = 0; ch < 32; ++ch) Put8(b, 64 + ch, ch < channels ? S3mChannelCode(ch) : kChannelUnused);
 
     b.insert(b.end(), orders.begin(), orders.end());
     const size_t insPtrAt = b.size();
