@@ -16,6 +16,8 @@ namespace forge {
 using nebula::sound::kNoNote;
 using nebula::sound::kNoteCut;
 using nebula::sound::kNoVolume;
+using nebula::sound::kOrderEnd;
+using nebula::sound::kChannelUnused;
 
 // A note byte: octave in the high nibble, semitone 0..11 in the low one.
 constexpr uint8_t S3mNote(int octave, int semitone) {
