@@ -17,6 +17,24 @@ struct EdgeTex {
 extern EdgeRow EdgeTable[200];
 extern EdgeTex EdgeTexCoords[200];
 
+// Enters one outline point into the row tables. A left x of 0 marks an
+// empty row, so a point at column 0 is replaced by the next one entered.
+inline void EnterPoint(int16_t x, int16_t y, int16_t u, int16_t v) {
+    if (y < 0 || y > 199) return;
+    EdgeRow& row = EdgeTable[y];
+    EdgeTex& tex = EdgeTexCoords[y];
+    if (row.left == 0 || x < row.left) {
+        row.left = x;
+        tex.uL = u;
+        tex.vL = v;
+    }
+    if (x > row.right) {
+        row.right = x;
+        tex.uR = u;
+        tex.vR = v;
+    }
+}
+
 // Edge steps and their sums are kept in 32 bits, which gives the 16-bit
 // results exactly for edges within -128..127 and keeps longer edges on
 // their rows. Columns are not clipped: a span that leaves its row is

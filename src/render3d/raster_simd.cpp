@@ -56,22 +56,6 @@ inline int32_t Divide(int32_t a, uint64_t reciprocal) {
     return a < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q);
 }
 
-// As the plain filler enters an outline point.
-inline void EnterPoint(int16_t x, int16_t y, int16_t u, int16_t v) {
-    if (y < 0 || y > 199) return;
-    EdgeRow& row = EdgeTable[y];
-    EdgeTex& tex = EdgeTexCoords[y];
-    if (row.left == 0 || x < row.left) {
-        row.left = x;
-        tex.uL = u;
-        tex.vL = v;
-    }
-    if (x > row.right) {
-        row.right = x;
-        tex.uR = u;
-        tex.vR = v;
-    }
-}
 
 // Byte j of a short span of n + 1 pixels comes from the left end's texel j
 // (bytes 0..7 of the texels) or, from the middle on, from the right end's
