@@ -326,41 +326,62 @@ NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_
 //
 // The table index a * 256 + b of sixteen or thirty-two pixels at a time is
 // the byte pair (b, a) read as one 16-bit value; the table is then read
-// pixel by pixel.
+// pixel by pixel. A block in which every a is one colour and every b is
+// one colour (the flat background of a picture and its settled trail)
+// blends to one colour, which is looked up once and stored for the block.
 
 NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
-    alignas(16) uint16_t index[256];
+    alignas(16) uint16_t index[16];
     uint32_t i = 0;
-    while (i < count) {
-        const uint32_t n = count - i < 256 ? count - i : 256;
-        uint32_t k = 0;
-        for (; k + 16 <= n; k += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + k));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + k));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index + k), _mm_unpacklo_epi8(y, x));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index + k + 8), _mm_unpackhi_epi8(y, x));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i flatX = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(a[i])));
+        const __m128i flatY = _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(b[i])));
+        if (_mm_movemask_epi8(_mm_and_si128(flatX, flatY)) == 0xFFFF) {
+            const uint8_t c = table[(a[i] << 8) | b[i]];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), _mm_set1_epi8(static_cast<char>(c)));
+            continue;
         }
-        for (; k < n; ++k) index[k] = static_cast<uint16_t>((a[i + k] << 8) | b[i + k]);
-        for (k = 0; k < n; ++k) b[i + k] = table[index[k]];
-        i += n;
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi8(y, x));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_unpackhi_epi8(y, x));
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) b[i + k] = table[index[k]];
     }
+    for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
 
 NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
+    // Indices are formed for up to 256 pixels at a time and looked up
+    // afterwards, so that the loads do not wait on the vector stores.
     alignas(32) uint16_t index[256];
+    uint32_t mixed[8];
     uint32_t i = 0;
-    while (i < count) {
-        const uint32_t n = count - i < 256 ? count - i : 256;
-        uint32_t k = 0;
-        for (; k + 16 <= n; k += 16) {
-            const __m256i x = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + k)));
-            const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + k)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), _mm256_or_si256(_mm256_slli_epi16(x, 8), y));
+    for (; i + 256 <= count; i += 256) {
+        int blocks = 0;
+        for (uint32_t k = 0; k < 256; k += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + k));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + k));
+            const __m256i flatX = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(a[i + k])));
+            const __m256i flatY = _mm256_cmpeq_epi8(y, _mm256_set1_epi8(static_cast<char>(b[i + k])));
+            if (_mm256_movemask_epi8(_mm256_and_si256(flatX, flatY)) == -1) {
+                const uint8_t c = table[(a[i + k] << 8) | b[i + k]];
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i + k), _mm256_set1_epi8(static_cast<char>(c)));
+                continue;
+            }
+            const __m256i lo = _mm256_unpacklo_epi8(y, x), hi = _mm256_unpackhi_epi8(y, x);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + k), _mm256_permute2x128_si256(lo, hi, 0x20));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + k + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+            mixed[blocks++] = k;
         }
-        for (; k < n; ++k) index[k] = static_cast<uint16_t>((a[i + k] << 8) | b[i + k]);
-        for (k = 0; k < n; ++k) b[i + k] = table[index[k]];
-        i += n;
+        for (int m = 0; m < blocks; ++m) {
+            const uint16_t* at = index + mixed[m];
+            uint8_t* out = b + i + mixed[m];
+#pragma GCC unroll 32
+            for (int k = 0; k < 32; ++k) out[k] = table[at[k]];
+        }
     }
+    for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
 
 // ---- masked copy ----------------------------------------------------------
