@@ -8,8 +8,9 @@
 // spans), and turn positions back into whole numbers with arithmetic shifts.
 // Rows are clipped to 0..199; columns are not, and a span that leaves its
 // row lands at the wrapped 16-bit offset inside the same page. On x86-64
-// the three routines hand over to a fast path (raster_simd.cpp) that gives
-// the same rows; the code here is the plain version and the reference.
+// the three routines hand over to a fast path (raster_simd.cpp, and for
+// the triangles nearly all faces are, raster_rows.cpp) that gives the same
+// rows; the code here is the plain version and the reference.
 #include "render3d/raster.h"
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "gfx/arith.h"
 #include "gfx/cpu.h"
+#include "render3d/raster_rows.h"
 #include "render3d/raster_simd.h"
 
 namespace nebula {
@@ -89,6 +91,9 @@ void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t 
 void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture) {
 #ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse41 && simd::EnvTriangleRows(xa, ya, xb, yb, xc, yc, ua, va, ub, vb, uc, vc, target,
+                                                            texture, SimdLevel() >= Simd::Avx2))
+        return;
     if (SimdLevel() >= Simd::Sse2)
         return simd::EnvTriangleFast(xa, ya, xb, yb, xc, yc, ua, va, ub, vb, uc, vc, target, texture,
                                      SimdLevel() >= Simd::Sse41);

@@ -57,26 +57,19 @@ inline int32_t Divide(int32_t a, uint64_t reciprocal) {
 }
 
 
-// Byte j of a short span of n + 1 pixels comes from the left end's texel j
-// (bytes 0..7 of the texels) or, from the middle on, from the right end's
-// texel n - j (bytes 8..15): the right end wins the middle pixel of an odd
-// count, as in the plain loop. Bytes past n keep what the row held.
-struct ShortSpanTables {
-    alignas(16) uint8_t shuffle[16][16];
-    alignas(16) uint8_t keep[16][16];
-    ShortSpanTables() {
-        for (int n = 1; n < 16; ++n) {
-            const int half = n / 2;
-            for (int j = 0; j < 16; ++j) {
-                shuffle[n][j] = static_cast<uint8_t>(j > n ? 0 : j >= n - half ? 8 + (n - j) : j);
-                keep[n][j] = j > n ? 0xFF : 0;
-            }
-        }
-    }
-};
-const ShortSpanTables kShortSpans;
 
 }  // namespace
+
+ShortSpanTables::ShortSpanTables() {
+    for (int n = 1; n < 16; ++n) {
+        const int half = n / 2;
+        for (int j = 0; j < 16; ++j) {
+            shuffle[n][j] = static_cast<uint8_t>(j > n ? 0 : j >= n - half ? 8 + (n - j) : j);
+            keep[n][j] = j > n ? 0xFF : 0;
+        }
+    }
+}
+const ShortSpanTables kShortSpans;
 
 __attribute__((target("sse2"))) void SpanTexelsSse2(uint8_t* row, const uint8_t* texture, uint16_t left,
                                                     uint16_t right, int16_t su, int16_t sv, int n) {

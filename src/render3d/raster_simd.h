@@ -21,6 +21,18 @@ namespace nebula::simd {
 void SpanTexelsSse2(uint8_t* row, const uint8_t* texture, uint16_t left, uint16_t right, int16_t su, int16_t sv,
                     int n);
 
+// Byte j of a short span of n + 1 <= 16 pixels comes from the left end's
+// texel j (bytes 0..7 of the texels) or, from the middle on, from the right
+// end's texel n - j (bytes 8..15): `shuffle[n]` puts them in place, and the
+// right end wins the middle pixel of an odd count, as in the plain loop.
+// `keep[n]` marks the bytes past n, which keep what the row held.
+struct ShortSpanTables {
+    alignas(16) uint8_t shuffle[16][16];
+    alignas(16) uint8_t keep[16][16];
+    ShortSpanTables();
+};
+extern const ShortSpanTables kShortSpans;
+
 void EnvEdgeFast(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);
 // `sse41`: the processor has SSE4.1 (for the short spans).
 void EnvSpanFast(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,
