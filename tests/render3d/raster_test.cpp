@@ -177,10 +177,11 @@ TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
 }  // namespace
 
 // Every vector level the processor supports walks edges and fills spans
-// exactly as the plain filler: edges of any 16-bit extent, random spans of every length up to the 320-pixel limit, with
-// texture steps of both signs and texture offsets that wrap, rows that
-// wrap round the end of the page, spans into their own texture page, and
-// random triangles; the target page must agree byte for byte after each.
+// exactly as the plain filler: edges of any 16-bit extent, random spans of
+// every length up to the 320-pixel limit, with texture steps of both signs
+// and texture offsets that wrap, rows that wrap round the end of the page,
+// spans into their own texture page, random triangles and many small ones;
+// the target page and the row table must agree byte for byte after each.
 TEST_F(Raster, EveryVectorLevelFillsTheSameSpans) {
     for (int i = 0; i < kPageBytes; ++i) texture_[i] = static_cast<uint8_t>(i * 7 + i / 311);
     std::mt19937 rng(15);
@@ -200,6 +201,7 @@ TEST_F(Raster, EveryVectorLevelFillsTheSameSpans) {
     auto draw = [&](Simd level) {
         SetSimdLevel(level);
         std::memset(target_, 0, kPageBytes);
+        std::memset(EdgeTexCoords, 0, sizeof EdgeTexCoords);
         std::vector<uint8_t> rows;
         for (const Span& s : spans) {
             EnvSpan(s.xl, s.xr, s.y, s.uL, s.vL, s.uR, s.vR, target_, texture_);
@@ -210,7 +212,19 @@ TEST_F(Raster, EveryVectorLevelFillsTheSameSpans) {
             EnvTriangle(pick(0, 319), pick(-20, 220), pick(0, 319), pick(-20, 220), pick(0, 319), pick(-20, 220),
                         pick(0, 319), pick(0, 199), pick(0, 319), pick(0, 199), pick(0, 319), pick(0, 199), target_,
                         texture_);
+        // Faces like the objects': small, often thin, many of them side by
+        // side, some reaching past a screen edge; each one's coordinates
+        // stay in the row table for the next.
+        for (int k = 0; k < 3000; ++k) {
+            const int cx = pick(-10, 330), cy = pick(-10, 210), r = k % 3 ? 12 : 40;
+            const int16_t u = pick(0, 250), v = pick(0, 190);
+            auto near = [&](int c) { return pick(c - r, c + r); };
+            EnvTriangle(near(cx), near(cy), near(cx), near(cy), near(cx), near(cy), u, v, pick(u - 60, u + 60),
+                        pick(v - 60, v + 60), pick(u - 60, u + 60), pick(v - 60, v + 60), target_, texture_);
+        }
         rows.insert(rows.end(), target_, target_ + kPageBytes);
+        const auto* coords = reinterpret_cast<const uint8_t*>(EdgeTexCoords);
+        rows.insert(rows.end(), coords, coords + sizeof EdgeTexCoords);
         // Spans drawn into the page they read their texels from.
         const std::vector<uint8_t> texture(texture_, texture_ + kPageBytes);
         for (size_t k = 0; k < 40; ++k)
