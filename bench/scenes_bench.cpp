@@ -21,11 +21,15 @@
 #include <filesystem>
 #include <string>
 
+#include "flow/scenes.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
+#include "gfx/cpu.h"
 #include "gfx/page.h"
 #include "gfx/pcx.h"
 #include "platform/platform.h"
+#include "render3d/o3d.h"
+#include "render3d/renderer.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 #include "support/scratch.h"
@@ -141,6 +145,40 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["song_row"] = sound::SongRow();
 }
 
+// The three objects of the object scene, turned and placed as at 35 ticks
+// of a busy stretch of it, drawn at the vector level given as the argument:
+// the triangle filler on the faces it meets most. Time is the 35 frames,
+// "frame_us" one of them.
+void BM_ObjectFaces(benchmark::State& state) {
+    if (!Started(state)) return;
+    SetSimdLevel(static_cast<Simd>(state.range(0)));
+    state.SetLabel(SimdName(SimdLevel()));
+    ObjectScenePrepare();
+    const int32_t savedTick = sound::TickCount.load();
+    constexpr int kPoses = 35;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int pose = 0; pose < kPoses; ++pose) {
+            sound::TickCount.store(6000 + pose * 10);
+            TurnObjects();
+            Reveal = 1.0L;
+            PlaceObject1();
+            DrawO3dObject(Object1, PageA, PageC);
+            PlaceObject2(27, 1750);
+            DrawO3dObject(Object2, PageA, PageC);
+            RenderMode = 8;
+            PlaceObject3(27, 1750);
+            DrawO3dObject(Object3, PageA, PageC);
+            RenderMode = 2;
+        }
+        benchmark::DoNotOptimize(PageA[32000]);
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    state.counters["frame_us"] = spent.count() / (static_cast<double>(state.iterations()) * kPoses);
+    sound::TickCount.store(savedTick);
+    SetSimdLevel(SimdSupported());
+}
+
 // One seventieth of a second of music, tick after tick, from where the
 // scenes left the song.
 void BM_MixTick(benchmark::State& state) {
@@ -159,4 +197,5 @@ void BM_MixTick(benchmark::State& state) {
 // A fixed count of frames (five seconds of the demo) keeps each scene's
 // frames within the part of the song they are meant to time.
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectFaces)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixTick)->Iterations(700)->Unit(benchmark::kMicrosecond);
