@@ -48,14 +48,13 @@ namespace nebula::simd {
 
 namespace {
 
-// One edge, from p to q, set up for four rows at a time (each value in all
-// four lanes).
+// One edge, from p to q: its ends, and its steps per row in 1/256.
 struct Edge {
-    __m128i yp, yq;    // the rows of its ends
-    __m128i sign;      // s: +1 or -1
-    __m128i half;      // the last step from either end, n / 2
-    __m128i sx, su, sv;  // the steps per row, in 1/256
-    __m128i xp, up, vp, xq, uq, vq;
+    int32_t yp, yq;  // the rows of its ends
+    int32_t sign;    // s: +1 or -1
+    int32_t half;    // the last step from either end, n / 2
+    int32_t sx, su, sv;
+    int32_t xp, up, vp, xq, uq, vq;
 };
 
 NEBULA_SSE41_INLINE Edge SetUpEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp,
@@ -65,22 +64,28 @@ NEBULA_SSE41_INLINE Edge SetUpEdge(int16_t xp, int16_t yp, int16_t xq, int16_t y
     n += n == 0;
     const __m128i delta = _mm_setr_epi32(W16(xp - xq) * 256, W16(up - uq) * 256, W16(vp - vq) * 256, 0);
     const __m128i steps = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(delta), _mm_set1_ps(static_cast<float>(n))));
-    Edge e;
-    e.yp = _mm_set1_epi32(yp);
-    e.yq = _mm_set1_epi32(yq);
-    e.sign = _mm_set1_epi32(dy < 0 ? -1 : 1);
-    e.half = _mm_set1_epi32(n / 2);
-    e.sx = _mm_shuffle_epi32(steps, 0x00);
-    e.su = _mm_shuffle_epi32(steps, 0x55);
-    e.sv = _mm_shuffle_epi32(steps, 0xAA);
-    e.xp = _mm_set1_epi32(xp);
-    e.up = _mm_set1_epi32(up);
-    e.vp = _mm_set1_epi32(vp);
-    e.xq = _mm_set1_epi32(xq);
-    e.uq = _mm_set1_epi32(uq);
-    e.vq = _mm_set1_epi32(vq);
-    return e;
+    return {yp, yq, dy < 0 ? -1 : 1, n / 2, _mm_cvtsi128_si32(steps), _mm_extract_epi32(steps, 1),
+            _mm_extract_epi32(steps, 2), xp, up, vp, xq, uq, vq};
 }
+
+// The same, each value in all four lanes of a register.
+struct EdgeLanes {
+    __m128i yp, yq, sign, half, sx, su, sv, xp, up, vp, xq, uq, vq;
+    NEBULA_SSE41_INLINE explicit EdgeLanes(const Edge& e)
+        : yp(_mm_set1_epi32(e.yp)),
+          yq(_mm_set1_epi32(e.yq)),
+          sign(_mm_set1_epi32(e.sign)),
+          half(_mm_set1_epi32(e.half)),
+          sx(_mm_set1_epi32(e.sx)),
+          su(_mm_set1_epi32(e.su)),
+          sv(_mm_set1_epi32(e.sv)),
+          xp(_mm_set1_epi32(e.xp)),
+          up(_mm_set1_epi32(e.up)),
+          vp(_mm_set1_epi32(e.vp)),
+          xq(_mm_set1_epi32(e.xq)),
+          uq(_mm_set1_epi32(e.uq)),
+          vq(_mm_set1_epi32(e.vq)) {}
+};
 
 // The bounds of four rows so far: x, and u and v as the two 16-bit halves
 // of one word (v low).
@@ -91,7 +96,7 @@ struct Bounds {
 // Enters, on each of the four rows, the point `k` steps from one end of
 // the edge, where there is one (0 <= k <= n / 2).
 template <bool kFromQ>
-NEBULA_SSE41_INLINE void EnterPoints(const Edge& e, __m128i k, Bounds& b) {
+NEBULA_SSE41_INLINE void EnterPoints(const EdgeLanes& e, __m128i k, Bounds& b) {
     const __m128i onRow = _mm_cmpeq_epi32(_mm_min_epu32(k, e.half), k);
     const __m128i ox = _mm_srai_epi32(_mm_mullo_epi32(k, e.sx), 8);
     const __m128i ou = _mm_srai_epi32(_mm_mullo_epi32(k, e.su), 8);
@@ -267,6 +272,7 @@ NEBULA_SSE41_INLINE void StorePairs(T* to, __m128i low, __m128i high) {
 // points of the three edges in the order they were entered, and sets up
 // their spans. Returns the widest span's n.
 NEBULA_SSE41 int SetUpRowsSse41(const Edge (&edges)[3], int first, int last, Spans& spans) {
+    const EdgeLanes lanes[3] = {EdgeLanes(edges[0]), EdgeLanes(edges[1]), EdgeLanes(edges[2])};
     const __m128i zero = _mm_setzero_si128();
     const __m128i rowOffset = _mm_set1_epi32(1 << 16 | 320);  // v * 320 + u from the halves (v, u)
     const __m128i low = _mm_set1_epi32(0xFFFF);
@@ -275,7 +281,7 @@ NEBULA_SSE41 int SetUpRowsSse41(const Edge (&edges)[3], int first, int last, Spa
     for (int y0 = first; y0 <= last; y0 += 4) {
         const __m128i y = _mm_add_epi32(_mm_set1_epi32(y0), _mm_setr_epi32(0, 1, 2, 3));
         Bounds b{_mm_set1_epi32(INT32_MAX), zero, _mm_set1_epi32(INT32_MIN), zero};
-        for (const Edge& e : edges) {
+        for (const EdgeLanes& e : lanes) {
             EnterPoints<false>(e, _mm_sign_epi32(_mm_sub_epi32(e.yp, y), e.sign), b);
             EnterPoints<true>(e, _mm_sign_epi32(_mm_sub_epi32(y, e.yq), e.sign), b);
         }
@@ -312,17 +318,17 @@ struct Bounds8 {
     __m256i leftX, leftUV, rightX, rightUV;
 };
 
-NEBULA_AVX2_INLINE __m256i BothHalves(__m128i v) { return _mm256_broadcastsi128_si256(v); }
+NEBULA_AVX2_INLINE __m256i All(int32_t v) { return _mm256_set1_epi32(v); }
 
 template <bool kFromQ>
 NEBULA_AVX2_INLINE void EnterPoints8(const Edge& e, __m256i k, Bounds8& b) {
-    const __m256i onRow = _mm256_cmpeq_epi32(_mm256_min_epu32(k, BothHalves(e.half)), k);
-    const __m256i ox = _mm256_srai_epi32(_mm256_mullo_epi32(k, BothHalves(e.sx)), 8);
-    const __m256i ou = _mm256_srai_epi32(_mm256_mullo_epi32(k, BothHalves(e.su)), 8);
-    const __m256i ov = _mm256_srai_epi32(_mm256_mullo_epi32(k, BothHalves(e.sv)), 8);
-    const __m256i x = kFromQ ? _mm256_add_epi32(BothHalves(e.xq), ox) : _mm256_sub_epi32(BothHalves(e.xp), ox);
-    const __m256i u = kFromQ ? _mm256_add_epi32(BothHalves(e.uq), ou) : _mm256_sub_epi32(BothHalves(e.up), ou);
-    const __m256i v = kFromQ ? _mm256_add_epi32(BothHalves(e.vq), ov) : _mm256_sub_epi32(BothHalves(e.vp), ov);
+    const __m256i onRow = _mm256_cmpeq_epi32(_mm256_min_epu32(k, All(e.half)), k);
+    const __m256i ox = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sx)), 8);
+    const __m256i ou = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.su)), 8);
+    const __m256i ov = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sv)), 8);
+    const __m256i x = kFromQ ? _mm256_add_epi32(All(e.xq), ox) : _mm256_sub_epi32(All(e.xp), ox);
+    const __m256i u = kFromQ ? _mm256_add_epi32(All(e.uq), ou) : _mm256_sub_epi32(All(e.up), ou);
+    const __m256i v = kFromQ ? _mm256_add_epi32(All(e.vq), ov) : _mm256_sub_epi32(All(e.vp), ov);
     const __m256i uv = _mm256_blend_epi16(v, _mm256_slli_epi32(u, 16), 0xAA);
     const __m256i left = _mm256_and_si256(onRow, _mm256_cmpgt_epi32(b.leftX, x));
     b.leftX = _mm256_blendv_epi8(b.leftX, x, left);
@@ -357,9 +363,9 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edge (&edges)[3], int first, int last, Spans
         const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         Bounds8 b{_mm256_set1_epi32(INT32_MAX), zero, _mm256_set1_epi32(INT32_MIN), zero};
         for (const Edge& e : edges) {
-            const __m256i sign = _mm256_broadcastsi128_si256(e.sign);
-            EnterPoints8<false>(e, _mm256_sign_epi32(_mm256_sub_epi32(_mm256_broadcastsi128_si256(e.yp), y), sign), b);
-            EnterPoints8<true>(e, _mm256_sign_epi32(_mm256_sub_epi32(y, _mm256_broadcastsi128_si256(e.yq)), sign), b);
+            const __m256i sign = All(e.sign);
+            EnterPoints8<false>(e, _mm256_sign_epi32(_mm256_sub_epi32(All(e.yp), y), sign), b);
+            EnterPoints8<true>(e, _mm256_sign_epi32(_mm256_sub_epi32(y, All(e.yq)), sign), b);
         }
 
         __m256i n = _mm256_sub_epi32(b.rightX, b.leftX);
