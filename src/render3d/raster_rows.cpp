@@ -256,9 +256,46 @@ NEBULA_SSE41_INLINE void DrawMidSpan(uint8_t* out, const uint8_t* texture, uint6
                                      table(kMidSpans.keep[n])));
 }
 
+// Sixteen texels from one end, k0..k0 + 15 steps from it.
+NEBULA_SSE41_INLINE __m128i TexelRun(const uint8_t* texture, __m128i end, __m128i su, __m128i sv, int k0,
+                                     bool fromRight) {
+    alignas(16) uint16_t at[16];
+    for (int part = 0; part < 2; ++part) {
+        const __m128i k = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                        _mm_set1_epi16(static_cast<int16_t>(k0 + 8 * part)));
+        const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(k, su), 6);
+        const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(k, sv), 6);
+        const __m128i offset = _mm_add_epi16(_mm_mullo_epi16(av, _mm_set1_epi16(320)), au);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8 * part),
+                        fromRight ? _mm_add_epi16(end, offset) : _mm_sub_epi16(end, offset));
+    }
+    return SixteenTexels(texture, at);
+}
+
+// Spans of 33 pixels or more (n >= 32), sixteen pixels at a time: the left
+// end's texels fill pixels 0..n - n / 2 - 1 in order, the right end's fill
+// pixels n down to n - n / 2. Each part's last run is placed to end where
+// the part ends, overlapping the run before it, so that no run reaches
+// into the other part.
 NEBULA_SSE41_INLINE void DrawLongSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    SpanTexelsSse2(out, texture, static_cast<uint16_t>(walk), static_cast<uint16_t>(walk >> 16),
-                   static_cast<int16_t>(walk >> 32), static_cast<int16_t>(walk >> 48), n);
+    const __m128i w = _mm_cvtsi64_si128(static_cast<int64_t>(walk));
+    const __m128i left = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0100));
+    const __m128i right = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0302));
+    const __m128i su = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0504));
+    const __m128i sv = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0706));
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const int fromLeft = n - n / 2, fromRight = n / 2 + 1;  // pixels of each part, both at least 16
+    for (int k0 = 0;; k0 += 16) {
+        if (k0 + 16 > fromLeft) k0 = fromLeft - 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k0), TexelRun(texture, left, su, sv, k0, false));
+        if (k0 + 16 == fromLeft) break;
+    }
+    for (int k0 = 0;; k0 += 16) {
+        if (k0 + 16 > fromRight) k0 = fromRight - 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - k0 - 15),
+                         _mm_shuffle_epi8(TexelRun(texture, right, su, sv, k0, true), reverse));
+        if (k0 + 16 == fromRight) break;
+    }
 }
 
 // Row by row, each word of `low` with the word of `high` beside it.
