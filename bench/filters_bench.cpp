@@ -77,8 +77,7 @@ double CopySeconds() {
 // 1 sse2, 2 sse4.1, 3 avx2; a filter without a version of its own at a
 // level runs the one below it) and name it in the label.
 template <class F>
-void RunFilter(benchmark::State& state, F filter) {
-    Pages& p = TestPages();
+void RunFilter(benchmark::State& state, F filter, Pages& p = TestPages()) {
     const double copy = CopySeconds();
     const Simd level = static_cast<Simd>(state.range(0));
     SetSimdLevel(level);
@@ -119,10 +118,14 @@ void BM_RotozoomTile(benchmark::State& state) {
     RunFilter(state, [](Pages& p) { RotozoomTile(p.a, p.b, 77, 0.8L, 160, 100); });
 }
 void BM_BlendPages(benchmark::State& state) {
-    // Through a table of noise; the demo's own table is put back after.
+    // Through a table of noise, on pages of their own that only this
+    // benchmark blends, so that they stay noise (pages that other filters
+    // have smoothed would let the blend skip their flat blocks); the demo's
+    // own table is put back after.
+    static Pages noise;
     uint8_t* demoTable = BlendTable;
-    BlendTable = TestPages().table;
-    RunFilter(state, [](Pages& p) { BlendPages(p.a, p.b, 0, 64000); });
+    BlendTable = noise.table;
+    RunFilter(state, [](Pages& p) { BlendPages(p.a, p.b, 0, 64000); }, noise);
     BlendTable = demoTable;
 }
 void BM_CopyNonZero(benchmark::State& state) {
