@@ -57,15 +57,26 @@ struct Edge {
     int32_t xp, up, vp, xq, uq, vq;
 };
 
-NEBULA_SSE41_INLINE Edge SetUpEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp,
-                                   int16_t uq, int16_t vq) {
+NEBULA_SSE41_INLINE Edge SetUpEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq,
+                                   int16_t vq) {
     const int16_t dy = W16(yp - yq);
     int n = std::abs(static_cast<int>(dy));
     n += n == 0;
     const __m128i delta = _mm_setr_epi32(W16(xp - xq) * 256, W16(up - uq) * 256, W16(vp - vq) * 256, 0);
     const __m128i steps = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(delta), _mm_set1_ps(static_cast<float>(n))));
-    return {yp, yq, dy < 0 ? -1 : 1, n / 2, _mm_cvtsi128_si32(steps), _mm_extract_epi32(steps, 1),
-            _mm_extract_epi32(steps, 2), xp, up, vp, xq, uq, vq};
+    return {yp,
+            yq,
+            dy < 0 ? -1 : 1,
+            n / 2,
+            _mm_cvtsi128_si32(steps),
+            _mm_extract_epi32(steps, 1),
+            _mm_extract_epi32(steps, 2),
+            xp,
+            up,
+            vp,
+            xq,
+            uq,
+            vq};
 }
 
 // The same, each value in all four lanes of a register.
@@ -153,23 +164,36 @@ inline void DrawTinySpan(uint8_t* out, const uint8_t* texture, uint64_t walk, in
     out[n] = right0;
 }
 
+// A row's walk through the texture, each value in all eight lanes.
+struct SpanWalk {
+    __m128i left, right, su, sv;
+    NEBULA_SSE41_INLINE explicit SpanWalk(uint64_t walk) {
+        const __m128i w = _mm_cvtsi64_si128(static_cast<int64_t>(walk));
+        left = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0100));
+        right = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0302));
+        su = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0504));
+        sv = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0706));
+    }
+    // The texel offsets k0..k0 + 7 steps from the left end (or the right).
+    NEBULA_SSE41_INLINE __m128i From(int k0, bool fromRight) const {
+        const __m128i k = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                        _mm_set1_epi16(static_cast<int16_t>(k0)));
+        const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(k, su), 6);
+        const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(k, sv), 6);
+        const __m128i offset = _mm_add_epi16(_mm_mullo_epi16(av, _mm_set1_epi16(320)), au);
+        return fromRight ? _mm_add_epi16(right, offset) : _mm_sub_epi16(left, offset);
+    }
+};
+
 // A span of n + 1 <= 16 pixels, as ShortSpanSse41 draws it, reading only
 // the texels it shows: from each end 0..3 (`kWide` false, n <= 7) or 0..7.
 template <bool kWide>
 NEBULA_SSE41_INLINE void DrawShortSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    const __m128i w = _mm_cvtsi64_si128(static_cast<int64_t>(walk));
-    const __m128i left = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0100));
-    const __m128i right = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0302));
-    const __m128i su = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0504));
-    const __m128i sv = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0706));
-    const __m128i i = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(i, su), 6);
-    const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(i, sv), 6);
-    const __m128i offset = _mm_add_epi16(_mm_mullo_epi16(av, _mm_set1_epi16(320)), au);
     // The texel offsets go over to general registers four at a time, and
     // the texels come back eight at a time: moving single values between
     // the two kinds of register would cost more than the loads.
-    const __m128i fromLeft = _mm_sub_epi16(left, offset), fromRight = _mm_add_epi16(right, offset);
+    const SpanWalk w(walk);
+    const __m128i fromLeft = w.From(0, false), fromRight = w.From(0, true);
     uint64_t low = FourTexels(texture, static_cast<uint64_t>(_mm_cvtsi128_si64(fromLeft)));
     uint64_t high = FourTexels(texture, static_cast<uint64_t>(_mm_cvtsi128_si64(fromRight)));
     if constexpr (kWide) {
@@ -177,11 +201,12 @@ NEBULA_SSE41_INLINE void DrawShortSpan(uint8_t* out, const uint8_t* texture, uin
         high |= FourTexels(texture, static_cast<uint64_t>(_mm_extract_epi64(fromRight, 1))) << 32;
     }
     const __m128i texels = _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
-    const __m128i pixels =
-        _mm_shuffle_epi8(texels, _mm_load_si128(reinterpret_cast<const __m128i*>(kShortSpans.shuffle[n])));
+    const __m128i pixels = _mm_shuffle_epi8(texels,
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(kShortSpans.shuffle[n])));
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_blendv_epi8(pixels, old, _mm_load_si128(reinterpret_cast<const __m128i*>(kShortSpans.keep[n]))));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_blendv_epi8(pixels, old, _mm_load_si128(reinterpret_cast<const __m128i*>(kShortSpans.keep[n]))));
 }
 
 // Spans of 17 to 32 pixels (16 <= n <= 31): from each end texels 0..15,
@@ -201,8 +226,10 @@ struct MidSpanTables {
                 const int texel = n - j;  // of the right end
                 const uint8_t pick = texel >= 0 && texel <= 15 ? static_cast<uint8_t>(texel) : 0x80;
                 fromRight[n][j / 16][j % 16] = pick;
-                if (j < 16) useRight[n][j] = j >= n - half ? 0xFF : 0;
-                else keep[n][j - 16] = j > n ? 0xFF : 0;
+                if (j < 16)
+                    useRight[n][j] = j >= n - half ? 0xFF : 0;
+                else
+                    keep[n][j - 16] = j > n ? 0xFF : 0;
             }
         }
     }
@@ -229,47 +256,25 @@ NEBULA_SSE41_INLINE __m128i SixteenTexels(const uint8_t* texture, const uint16_t
     return _mm_unpacklo_epi64(low, high);
 }
 
-NEBULA_SSE41_INLINE void DrawMidSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    const __m128i w = _mm_cvtsi64_si128(static_cast<int64_t>(walk));
-    const __m128i left = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0100));
-    const __m128i right = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0302));
-    const __m128i su = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0504));
-    const __m128i sv = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0706));
-    alignas(16) uint16_t fromLeft[16], fromRight[16];
-    for (int part = 0; part < 2; ++part) {
-        const __m128i i = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m128i k = _mm_add_epi16(i, _mm_set1_epi16(static_cast<int16_t>(8 * part)));
-        const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(k, su), 6);
-        const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(k, sv), 6);
-        const __m128i offset = _mm_add_epi16(_mm_mullo_epi16(av, _mm_set1_epi16(320)), au);
-        _mm_store_si128(reinterpret_cast<__m128i*>(fromLeft + 8 * part), _mm_sub_epi16(left, offset));
-        _mm_store_si128(reinterpret_cast<__m128i*>(fromRight + 8 * part), _mm_add_epi16(right, offset));
-    }
-    const __m128i l = SixteenTexels(texture, fromLeft), r = SixteenTexels(texture, fromRight);
-    const auto table = [](const uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes)); };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_blendv_epi8(l, _mm_shuffle_epi8(r, table(kMidSpans.fromRight[n][0])),
-                                     table(kMidSpans.useRight[n])));
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
-                     _mm_blendv_epi8(_mm_shuffle_epi8(r, table(kMidSpans.fromRight[n][1])), old,
-                                     table(kMidSpans.keep[n])));
+// Sixteen texels from one end, k0..k0 + 15 steps from it.
+NEBULA_SSE41_INLINE __m128i TexelRun(const uint8_t* texture, const SpanWalk& w, int k0, bool fromRight) {
+    alignas(16) uint16_t at[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), w.From(k0, fromRight));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), w.From(k0 + 8, fromRight));
+    return SixteenTexels(texture, at);
 }
 
-// Sixteen texels from one end, k0..k0 + 15 steps from it.
-NEBULA_SSE41_INLINE __m128i TexelRun(const uint8_t* texture, __m128i end, __m128i su, __m128i sv, int k0,
-                                     bool fromRight) {
-    alignas(16) uint16_t at[16];
-    for (int part = 0; part < 2; ++part) {
-        const __m128i k = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                        _mm_set1_epi16(static_cast<int16_t>(k0 + 8 * part)));
-        const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(k, su), 6);
-        const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(k, sv), 6);
-        const __m128i offset = _mm_add_epi16(_mm_mullo_epi16(av, _mm_set1_epi16(320)), au);
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8 * part),
-                        fromRight ? _mm_add_epi16(end, offset) : _mm_sub_epi16(end, offset));
-    }
-    return SixteenTexels(texture, at);
+NEBULA_SSE41_INLINE void DrawMidSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
+    const SpanWalk w(walk);
+    const __m128i l = TexelRun(texture, w, 0, false), r = TexelRun(texture, w, 0, true);
+    const auto table = [](const uint8_t* bytes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes)); };
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_blendv_epi8(l, _mm_shuffle_epi8(r, table(kMidSpans.fromRight[n][0])), table(kMidSpans.useRight[n])));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + 16),
+        _mm_blendv_epi8(_mm_shuffle_epi8(r, table(kMidSpans.fromRight[n][1])), old, table(kMidSpans.keep[n])));
 }
 
 // Spans of 33 pixels or more (n >= 32), sixteen pixels at a time: the left
@@ -278,22 +283,18 @@ NEBULA_SSE41_INLINE __m128i TexelRun(const uint8_t* texture, __m128i end, __m128
 // the part ends, overlapping the run before it, so that no run reaches
 // into the other part.
 NEBULA_SSE41_INLINE void DrawLongSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    const __m128i w = _mm_cvtsi64_si128(static_cast<int64_t>(walk));
-    const __m128i left = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0100));
-    const __m128i right = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0302));
-    const __m128i su = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0504));
-    const __m128i sv = _mm_shuffle_epi8(w, _mm_set1_epi16(0x0706));
+    const SpanWalk w(walk);
     const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const int fromLeft = n - n / 2, fromRight = n / 2 + 1;  // pixels of each part, both at least 16
     for (int k0 = 0;; k0 += 16) {
         if (k0 + 16 > fromLeft) k0 = fromLeft - 16;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k0), TexelRun(texture, left, su, sv, k0, false));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k0), TexelRun(texture, w, k0, false));
         if (k0 + 16 == fromLeft) break;
     }
     for (int k0 = 0;; k0 += 16) {
         if (k0 + 16 > fromRight) k0 = fromRight - 16;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - k0 - 15),
-                         _mm_shuffle_epi8(TexelRun(texture, right, su, sv, k0, true), reverse));
+                         _mm_shuffle_epi8(TexelRun(texture, w, k0, true), reverse));
         if (k0 + 16 == fromRight) break;
     }
 }
@@ -329,12 +330,13 @@ NEBULA_SSE41 int SetUpRowsSse41(const Edge (&edges)[3], int first, int last, Spa
         const __m128i rise = _mm_slli_epi16(_mm_sub_epi16(b.leftUV, b.rightUV), 6);
         const __m128 length = _mm_cvtepi32_ps(n);
         const __m128i su = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(rise, 16)), length));
-        const __m128i sv =
-            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(rise, 16), 16)), length));
+        const __m128i sv = _mm_cvttps_epi32(
+            _mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(rise, 16), 16)), length));
         const int j = y0 - first;
         auto store = [&](uint32_t* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to + j), v); };
         store(reinterpret_cast<uint32_t*>(spans.count), n);
-        store(reinterpret_cast<uint32_t*>(spans.start), _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(320)), b.leftX));
+        store(reinterpret_cast<uint32_t*>(spans.start),
+              _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(320)), b.leftX));
         const __m128i ends = _mm_blend_epi16(_mm_madd_epi16(b.leftUV, rowOffset),
                                              _mm_slli_epi32(_mm_madd_epi16(b.rightUV, rowOffset), 16), 0xAA);
         const __m128i steps = _mm_blend_epi16(su, _mm_slli_epi32(sv, 16), 0xAA);
@@ -414,16 +416,15 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edge (&edges)[3], int first, int last, Spans
             _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(rise, 16), 16)), length));
         const int j = y0 - first;
         Store8(spans.count + j, n);
-        Store8(spans.start + j,
-              _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(320)), b.leftX));
+        Store8(spans.start + j, _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(320)), b.leftX));
         StorePairs8(spans.walk + j,
                     _mm256_blend_epi16(_mm256_madd_epi16(b.leftUV, rowOffset),
                                        _mm256_slli_epi32(_mm256_madd_epi16(b.rightUV, rowOffset), 16), 0xAA),
                     _mm256_blend_epi16(su, _mm256_slli_epi32(sv, 16), 0xAA));
-        StorePairs8(spans.coords + j,
-                    _mm256_or_si256(_mm256_srli_epi32(b.leftUV, 16), _mm256_slli_epi32(_mm256_and_si256(b.leftUV, low), 16)),
-                    _mm256_or_si256(_mm256_srli_epi32(b.rightUV, 16),
-                                    _mm256_slli_epi32(_mm256_and_si256(b.rightUV, low), 16)));
+        StorePairs8(
+            spans.coords + j,
+            _mm256_or_si256(_mm256_srli_epi32(b.leftUV, 16), _mm256_slli_epi32(_mm256_and_si256(b.leftUV, low), 16)),
+            _mm256_or_si256(_mm256_srli_epi32(b.rightUV, 16), _mm256_slli_epi32(_mm256_and_si256(b.rightUV, low), 16)));
         widest = _mm256_max_epi32(widest, _mm256_and_si256(n, _mm256_cmpgt_epi32(pastLast, y)));
     }
     __m128i most = _mm_max_epi32(_mm256_castsi256_si128(widest), _mm256_extracti128_si256(widest, 1));
