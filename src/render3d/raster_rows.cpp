@@ -19,7 +19,9 @@
 // spans. No point waits on the one before it and no edge has a loop of its
 // own, which is what the objects' many small faces cost most in the plain
 // filler. The spans are drawn after, row by row, each in the way that
-// reads the fewest texels its width allows.
+// reads the fewest texels its width allows. The texture moves by about a
+// texel a pixel, so a run of sixteen texels mostly lies within sixteen
+// bytes of the page, and one load and a shuffle then fetch it.
 //
 // The divisions are vector divisions of floats: for |a| < 2^24 and
 // 1 <= n < 2^16 the float quotient lies within |a / n| 2^-24 < 1/n of
@@ -164,6 +166,24 @@ inline void DrawTinySpan(uint8_t* out, const uint8_t* texture, uint64_t walk, in
     out[n] = right0;
 }
 
+// The texels at the sixteen 16-bit offsets of `low` and `high`, in lane
+// order, when they lie within sixteen bytes of the page: most do, since the
+// texture moves by about a texel a pixel. One load and a shuffle then fetch
+// them all.
+NEBULA_SSE41_INLINE bool TexelsNear(const uint8_t* texture, __m128i low, __m128i high, __m128i& texels) {
+    const __m128i least = _mm_minpos_epu16(_mm_min_epu16(low, high));  // the smallest offset, in lane 0
+    const __m128i base = _mm_shuffle_epi8(least, _mm_set1_epi16(0x0100));
+    // Each offset's distance from the smallest, 16 standing for any more.
+    const __m128i sixteen = _mm_set1_epi16(16);
+    const __m128i within = _mm_packus_epi16(_mm_min_epu16(_mm_sub_epi16(low, base), sixteen),
+                                            _mm_min_epu16(_mm_sub_epi16(high, base), sixteen));
+    // The sixteen bytes read lie wholly inside the page.
+    const int from = _mm_cvtsi128_si32(least) & 0xFFFF;
+    if (!_mm_testz_si128(within, _mm_set1_epi8(16)) || from > kPageBytes - 16) return false;
+    texels = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texture + from)), within);
+    return true;
+}
+
 // A row's walk through the texture, each value in all eight lanes.
 struct SpanWalk {
     __m128i left, right, su, sv;
@@ -185,22 +205,32 @@ struct SpanWalk {
     }
 };
 
-// A span of n + 1 <= 16 pixels, as ShortSpanSse41 draws it, reading only
-// the texels it shows: from each end 0..3 (`kWide` false, n <= 7) or 0..7.
+// Texels 0..3 (`kWide` false) or 0..7 from each end of a short span: the
+// left end's in bytes 0..7, the right end's in bytes 8..15.
 template <bool kWide>
-NEBULA_SSE41_INLINE void DrawShortSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    // The texel offsets go over to general registers four at a time, and
-    // the texels come back eight at a time: moving single values between
-    // the two kinds of register would cost more than the loads.
-    const SpanWalk w(walk);
-    const __m128i fromLeft = w.From(0, false), fromRight = w.From(0, true);
+NEBULA_SSE41_INLINE __m128i ShortSpanTexels(const uint8_t* texture, __m128i fromLeft, __m128i fromRight) {
+    // With four texels from each end the check for near texels fails too
+    // often to pay for its branch; with eight it pays.
+    __m128i texels;
+    if (kWide && TexelsNear(texture, fromLeft, fromRight, texels)) return texels;
+    // Otherwise the texel offsets go over to general registers four at a
+    // time, and the texels come back eight at a time: moving single values
+    // between the two kinds of register would cost more than the loads.
     uint64_t low = FourTexels(texture, static_cast<uint64_t>(_mm_cvtsi128_si64(fromLeft)));
     uint64_t high = FourTexels(texture, static_cast<uint64_t>(_mm_cvtsi128_si64(fromRight)));
     if constexpr (kWide) {
         low |= FourTexels(texture, static_cast<uint64_t>(_mm_extract_epi64(fromLeft, 1))) << 32;
         high |= FourTexels(texture, static_cast<uint64_t>(_mm_extract_epi64(fromRight, 1))) << 32;
     }
-    const __m128i texels = _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
+    return _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
+}
+
+// A span of n + 1 <= 16 pixels, as ShortSpanSse41 draws it, reading only
+// the texels it shows: from each end 0..3 (`kWide` false, n <= 7) or 0..7.
+template <bool kWide>
+NEBULA_SSE41_INLINE void DrawShortSpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
+    const SpanWalk w(walk);
+    const __m128i texels = ShortSpanTexels<kWide>(texture, w.From(0, false), w.From(0, true));
     const __m128i pixels = _mm_shuffle_epi8(texels,
                                             _mm_load_si128(reinterpret_cast<const __m128i*>(kShortSpans.shuffle[n])));
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
@@ -258,9 +288,12 @@ NEBULA_SSE41_INLINE __m128i SixteenTexels(const uint8_t* texture, const uint16_t
 
 // Sixteen texels from one end, k0..k0 + 15 steps from it.
 NEBULA_SSE41_INLINE __m128i TexelRun(const uint8_t* texture, const SpanWalk& w, int k0, bool fromRight) {
+    const __m128i low = w.From(k0, fromRight), high = w.From(k0 + 8, fromRight);
+    __m128i texels;
+    if (TexelsNear(texture, low, high, texels)) return texels;
     alignas(16) uint16_t at[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), w.From(k0, fromRight));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), w.From(k0 + 8, fromRight));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), high);
     return SixteenTexels(texture, at);
 }
 

@@ -174,6 +174,26 @@ TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
     EXPECT_EQ(target_[3], 0);
 }
 
+// A texture need be no larger than its 64 KiB: faces whose texels all lie
+// in its last bytes read nothing past it, at any vector level (the
+// sanitizer build checks the reads).
+TEST_F(Raster, FacesReadNothingPastTheEndOfTheirTexture) {
+    std::vector<uint8_t> texture(kPageBytes);
+    for (int i = 0; i < kPageBytes; ++i) texture[i] = static_cast<uint8_t>(i % 251 + 1);
+    for (Simd level : {Simd::Plain, Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
+        if (level > SimdSupported()) break;
+        SetSimdLevel(level);
+        std::memset(target_, 0, kPageBytes);
+        // Spans of 12 and 40 pixels, every corner at texel (255, 204), the
+        // page's last byte, and at (248, 204), eight before it.
+        EnvTriangle(10, 10, 21, 20, 10, 30, 255, 204, 255, 204, 255, 204, target_, texture.data());
+        EnvTriangle(50, 10, 89, 20, 50, 30, 248, 204, 248, 204, 248, 204, target_, texture.data());
+        EXPECT_EQ(target_[20 * 320 + 15], texture[65535]) << SimdName(level);
+        EXPECT_EQ(target_[20 * 320 + 60], texture[65528]) << SimdName(level);
+    }
+    SetSimdLevel(SimdSupported());
+}
+
 }  // namespace
 
 // Every vector level the processor supports walks edges and fills spans
