@@ -7,8 +7,11 @@
 // environment map: the rotated vertex normal, moved to the centre of a
 // 320x200 texture, is the texture coordinate of the vertex. Reals appear
 // only in the tables and in the normals, which are computed once at load.
-#include "gfx/arith.h"
 #include "render3d/transform.h"
+
+#include "gfx/arith.h"
+#include "gfx/cpu.h"
+#include "render3d/transform_simd.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -65,21 +68,32 @@ inline Vec3w Rotate(const Vec3w& p, const Turn& t) {
     return {x3, y3, z2};
 }
 
+// Turns points[0..count) into out, adding (addX, addY) to each turned x
+// and y. On x86-64 with SSE4.1 eight points at a time, the same words.
+void RotatePoints(const Vec3w* points, Vec3w* out, int count, const Turn& t, int16_t addX, int16_t addY) {
+    int v = 0;
+#ifdef NEBULA_X86_SIMD
+    if (SimdLevel() >= Simd::Sse41)
+        v = simd::RotatePointsSse41(points, out, count, {t.sX, t.cX, t.sY, t.cY, t.sZ, t.cZ}, addX, addY);
+#endif
+    for (; v < count; ++v) {
+        const Vec3w r = Rotate(points[v], t);
+        out[v] = {Add16(r.x, addX), Add16(r.y, addY), r.z};
+    }
+}
+
 }  // namespace
 
 void BuildRotTables() { BuildTrigTables(RotSin, RotCos, 255); }
 
 void RotateVertices(O3dObject& object) {
     const Turn t = ObjectTurn(object);
-    for (int v = 0; v <= object.LastVertex; ++v) object.Rotated[v] = Rotate(object.Vertices[v], t);
+    RotatePoints(object.Vertices, object.Rotated, object.LastVertex + 1, t, 0, 0);
 }
 
 void RotateNormals(O3dObject& object) {
     const Turn t = ObjectTurn(object);
-    for (int v = 0; v <= object.LastVertex; ++v) {
-        Vec3w r = Rotate(object.Normals[v], t);
-        object.EnvCoords[v] = {Add16(r.x, 160), Add16(r.y, 100), r.z};
-    }
+    RotatePoints(object.Normals, object.EnvCoords, object.LastVertex + 1, t, 160, 100);
 }
 
 // The offset is an unsigned 16-bit byte offset into the array.

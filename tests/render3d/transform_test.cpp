@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "gfx/cpu.h"
 
 using namespace nebula;
 
@@ -106,6 +111,44 @@ TEST_F(Transform, RotatedNormalsAreTextureCoordinatesAroundTheCentre) {
     m.object.AngleZ = 300;
     RotateNormals(m.object);
     ExpectVec(m.env[0], {160, 100, 0}, "no normal at any angle");
+}
+
+// Every vector level turns vertices and normals word for word as the plain
+// rotation: random points of any 16-bit value, at random angles, in
+// objects whose vertex counts leave every remainder of eight.
+TEST_F(Transform, EveryVectorLevelTurnsPointsTheSame) {
+    std::mt19937 rng(8);
+    auto word = [&] { return static_cast<int16_t>(rng()); };
+    for (int points : {1, 7, 8, 9, 16, 61}) {
+        std::vector<Vec3w> input;
+        for (int k = 0; k < points; ++k) input.push_back({word(), word(), word()});
+        MemoryObject m(input, {});
+        m.normals = input;
+        std::reverse(m.normals.begin(), m.normals.end());
+        m.object.Normals = m.normals.data();
+        const int16_t angles[3] = {static_cast<int16_t>(rng() % 628), static_cast<int16_t>(rng() % 628),
+                                   static_cast<int16_t>(rng() % 628)};
+        auto turn = [&](Simd level) {
+            SetSimdLevel(level);
+            m.object.AngleX = angles[0];
+            m.object.AngleY = angles[1];
+            m.object.AngleZ = angles[2];
+            RotateVertices(m.object);
+            RotateNormals(m.object);
+            std::vector<Vec3w> out = m.rotated;
+            out.insert(out.end(), m.env.begin(), m.env.end());
+            return out;
+        };
+        const std::vector<Vec3w> want = turn(Simd::Plain);
+        for (Simd level : {Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
+            if (level > SimdSupported()) break;
+            const std::vector<Vec3w> got = turn(level);
+            for (size_t k = 0; k < want.size(); ++k)
+                ExpectVec(got[k], want[k], std::string(SimdName(level)) + ", " + std::to_string(points) +
+                                               " points, result " + std::to_string(k));
+        }
+    }
+    SetSimdLevel(SimdSupported());
 }
 
 TEST_F(Transform, FaceNormalIsTheCrossProductScaledTo32) {
