@@ -26,11 +26,6 @@ namespace nebula {
 EdgeRow EdgeTable[200];
 EdgeTex EdgeTexCoords[200];
 
-namespace {
-
-
-}  // namespace
-
 void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq) {
 #ifdef NEBULA_X86_SIMD
     if (SimdLevel() >= Simd::Sse2) return simd::EnvEdgeFast(xp, yp, xq, yq, up, vp, uq, vq);
@@ -120,6 +115,21 @@ void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int
     if (ymin > 200) ymin = 200;
     if (ymax < 0) ymax = 0;
     if (ymin <= ymax) std::memset(&EdgeTable[ymin], 0, sizeof(EdgeRow) * (ymax - ymin + 1));
+}
+
+void EnvTriangles(const EnvFace* faces, int count, Page target) {
+    for (int i = 0; i < count; ++i) {
+#ifdef NEBULA_X86_SIMD
+        // The row filler takes nearly every face; the one it stops at, if
+        // any, is drawn on its own.
+        if (SimdLevel() >= Simd::Sse41) {
+            i += simd::EnvTrianglesRows(faces + i, count - i, target, SimdLevel() >= Simd::Avx2);
+            if (i == count) break;
+        }
+#endif
+        const EnvFace& f = faces[i];
+        EnvTriangle(f.xa, f.ya, f.xb, f.yb, f.xc, f.yc, f.ua, f.va, f.ub, f.vb, f.uc, f.vc, target, f.texture);
+    }
 }
 
 }  // namespace nebula

@@ -41,6 +41,17 @@ inline void EnterPoint(int16_t x, int16_t y, int16_t u, int16_t v) {
 // written at the wrapped 16-bit offset inside the target page.
 void EnvTriangle(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture);
+// A face as EnvTriangle takes it.
+struct EnvFace {
+    int16_t xa, ya, xb, yb, xc, yc;
+    int16_t ua, va, ub, vb, uc, vc;
+    Page texture;
+};
+
+// Fills the faces into `target` in order, as EnvTriangle would one face
+// after another.
+void EnvTriangles(const EnvFace* faces, int count, Page target);
+
 void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);
 void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,
              Page texture);

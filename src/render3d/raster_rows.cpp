@@ -468,29 +468,33 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edge (&edges)[3], int first, int last, Spans
 
 }  // namespace
 
-NEBULA_SSE41 bool EnvTriangleRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
-                                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture,
-                                  bool avx2) {
+namespace {
+
+// Fills one face and returns true, or returns false for a face the filler
+// does not take.
+template <bool kAvx2>
+NEBULA_SSE41_INLINE bool FillFace(const EnvFace& f, Page target, Spans& spans) {
     auto inColumns = [](int16_t x) { return x >= 1 && x <= 319; };
-    if (target == texture || !inColumns(xa) || !inColumns(xb) || !inColumns(xc)) return false;
-    int top = ya < yb ? ya : yb;
-    if (yc < top) top = yc;
-    int bottom = ya > yb ? ya : yb;
-    if (yc > bottom) bottom = yc;
+    if (target == f.texture || !inColumns(f.xa) || !inColumns(f.xb) || !inColumns(f.xc)) return false;
+    int top = f.ya < f.yb ? f.ya : f.yb;
+    if (f.yc < top) top = f.yc;
+    int bottom = f.ya > f.yb ? f.ya : f.yb;
+    if (f.yc > bottom) bottom = f.yc;
     // Up to 255 rows, the steps times the step counts stay within 32 bits.
     if (bottom - top > 255) return false;
     const int first = top < 0 ? 0 : top, last = bottom > 199 ? 199 : bottom;
     if (first > last) return true;
 
-    const Edge edges[3] = {SetUpEdge(xa, ya, xb, yb, ua, va, ub, vb), SetUpEdge(xb, yb, xc, yc, ub, vb, uc, vc),
-                           SetUpEdge(xc, yc, xa, ya, uc, vc, ua, va)};
-    Spans spans;
-    const int widestSpan = avx2 ? SetUpRowsAvx2(edges, first, last, spans) : SetUpRowsSse41(edges, first, last, spans);
+    const Edge edges[3] = {SetUpEdge(f.xa, f.ya, f.xb, f.yb, f.ua, f.va, f.ub, f.vb),
+                           SetUpEdge(f.xb, f.yb, f.xc, f.yc, f.ub, f.vb, f.uc, f.vc),
+                           SetUpEdge(f.xc, f.yc, f.xa, f.ya, f.uc, f.vc, f.ua, f.va)};
+    const int widestSpan = kAvx2 ? SetUpRowsAvx2(edges, first, last, spans) : SetUpRowsSse41(edges, first, last, spans);
 
     // Each row leaves its coordinates in the row table as it is drawn, and
     // takes the drawing that reads the fewest texels its width allows: a
     // branch on the width costs less than the loads it saves, the more so
     // as neighbouring rows have like widths.
+    const uint8_t* const texture = f.texture;
     const int rows = last - first + 1;
     EdgeTex* const coords = &EdgeTexCoords[first];
     if (widestSpan <= 3) {
@@ -516,6 +520,28 @@ NEBULA_SSE41 bool EnvTriangleRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb
             DrawLongSpan(out, texture, spans.walk[j], n);
     }
     return true;
+}
+
+template <bool kAvx2>
+NEBULA_SSE41 int FillFaces(const EnvFace* faces, int count, Page target) {
+    Spans spans;
+    for (int i = 0; i < count; ++i)
+        if (!FillFace<kAvx2>(faces[i], target, spans)) return i;
+    return count;
+}
+
+}  // namespace
+
+NEBULA_SSE41 bool EnvTriangleRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua,
+                                  int16_t va, int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture,
+                                  bool avx2) {
+    const EnvFace face{xa, ya, xb, yb, xc, yc, ua, va, ub, vb, uc, vc, texture};
+    Spans spans;
+    return avx2 ? FillFace<true>(face, target, spans) : FillFace<false>(face, target, spans);
+}
+
+int EnvTrianglesRows(const EnvFace* faces, int count, Page target, bool avx2) {
+    return avx2 ? FillFaces<true>(faces, count, target) : FillFaces<false>(faces, count, target);
 }
 
 }  // namespace nebula::simd

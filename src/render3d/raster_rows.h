@@ -11,6 +11,7 @@
 
 #include "gfx/filters_simd.h"  // NEBULA_X86_SIMD
 #include "gfx/page.h"
+#include "render3d/raster.h"
 
 namespace nebula::simd {
 
@@ -20,6 +21,9 @@ namespace nebula::simd {
 // processor has it) works out eight rows at a time instead of four.
 bool EnvTriangleRows(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t xc, int16_t yc, int16_t ua, int16_t va,
                      int16_t ub, int16_t vb, int16_t uc, int16_t vc, Page target, Page texture, bool avx2);
+// Fills faces in order, as EnvTriangleRows one after another, up to the
+// first it does not take; returns how many it filled.
+int EnvTrianglesRows(const EnvFace* faces, int count, Page target, bool avx2);
 #endif
 
 }  // namespace nebula::simd

@@ -9,6 +9,7 @@
 #include "render3d/renderer.h"
 
 #include <cmath>
+#include <vector>
 
 #include "render3d/raster.h"
 #include "render3d/transform.h"
@@ -43,6 +44,10 @@ void DrawO3dObject(O3dObject& object, Page target, Page texture) {
     RotateVertices(object);
     RotateNormals(object);
 
+    // The faces that face the viewer, in record order, are listed and then
+    // filled together.
+    static std::vector<EnvFace> faces;
+    faces.clear();
     const int count = RevealedFaces(object.FaceCount, Reveal);
     for (int i = 1; i <= count; ++i) {
         const Vec3w& face = object.Faces[i - 1];
@@ -57,18 +62,21 @@ void DrawO3dObject(O3dObject& object, Page target, Page texture) {
                       yc = static_cast<int16_t>(object.ScreenY + c.y);
         if (ScreenWinding(xa, ya, xb, yb, xc, yc) <= 0) continue;
 
+        Page faceTexture;
+        if (RenderMode == 8)
+            // Pairs of faces alternate between the two textures by record
+            // number, back faces included.
+            faceTexture = (i / 2) % 2 == 0 ? EnvTextureA : EnvTextureB;
+        else if (RenderMode == 2)
+            faceTexture = texture;
+        else
+            continue;
         const Vec3w& ta = object.EnvCoords[static_cast<uint16_t>(face.x)];
         const Vec3w& tb = object.EnvCoords[static_cast<uint16_t>(face.y)];
         const Vec3w& tc = object.EnvCoords[static_cast<uint16_t>(face.z)];
-        if (RenderMode == 8) {
-            // Pairs of faces alternate between the two textures by record
-            // number, back faces included.
-            const Page pageTexture = (i / 2) % 2 == 0 ? EnvTextureA : EnvTextureB;
-            EnvTriangle(xa, ya, xb, yb, xc, yc, ta.x, ta.y, tb.x, tb.y, tc.x, tc.y, target, pageTexture);
-        } else if (RenderMode == 2) {
-            EnvTriangle(xa, ya, xb, yb, xc, yc, ta.x, ta.y, tb.x, tb.y, tc.x, tc.y, target, texture);
-        }
+        faces.push_back({xa, ya, xb, yb, xc, yc, ta.x, ta.y, tb.x, tb.y, tc.x, tc.y, faceTexture});
     }
+    EnvTriangles(faces.data(), static_cast<int>(faces.size()), target);
 }
 
 }  // namespace nebula
