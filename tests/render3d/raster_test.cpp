@@ -174,6 +174,44 @@ TEST_F(Raster, ColumnsAreNotClippedButStayInsideThePage) {
     EXPECT_EQ(target_[3], 0);
 }
 
+// Faces filled together come out as filled one by one, at every level:
+// small faces the row filler takes, and among them faces it leaves to the
+// others (past the side columns, taller than 255 rows), whose row table
+// the next face may read.
+TEST_F(Raster, FacesFilledTogetherComeOutAsOneByOne) {
+    for (int i = 0; i < kPageBytes; ++i) texture_[i] = static_cast<uint8_t>(i * 13 + i / 317);
+    std::mt19937 rng(27);
+    auto pick = [&](int lo, int hi) { return static_cast<int16_t>(lo + static_cast<int>(rng() % (hi - lo + 1))); };
+    std::vector<EnvFace> faces;
+    for (int k = 0; k < 600; ++k) {
+        const int cx = pick(-5, 325), cy = pick(-10, 210), r = k % 50 == 0 ? 200 : 15;
+        auto near = [&](int c) { return pick(c - r, c + r); };
+        const int16_t u = pick(0, 250), v = pick(0, 190);
+        faces.push_back({near(cx), near(cy), near(cx), near(cy), near(cx), near(cy), u, v, pick(u - 30, u + 30),
+                         pick(v - 30, v + 30), pick(u - 30, u + 30), pick(v - 30, v + 30), texture_});
+    }
+    auto fill = [&](Simd level, bool together) {
+        SetSimdLevel(level);
+        std::memset(target_, 0, kPageBytes);
+        std::memset(EdgeTexCoords, 0, sizeof EdgeTexCoords);
+        if (together)
+            EnvTriangles(faces.data(), static_cast<int>(faces.size()), target_);
+        else
+            for (const EnvFace& f : faces)
+                EnvTriangle(f.xa, f.ya, f.xb, f.yb, f.xc, f.yc, f.ua, f.va, f.ub, f.vb, f.uc, f.vc, target_, f.texture);
+        std::vector<uint8_t> out(target_, target_ + kPageBytes);
+        const auto* coords = reinterpret_cast<const uint8_t*>(EdgeTexCoords);
+        out.insert(out.end(), coords, coords + sizeof EdgeTexCoords);
+        return out;
+    };
+    const std::vector<uint8_t> want = fill(Simd::Plain, false);
+    for (Simd level : {Simd::Plain, Simd::Sse2, Simd::Sse41, Simd::Avx2}) {
+        if (level > SimdSupported()) break;
+        EXPECT_TRUE(fill(level, true) == want) << SimdName(level);
+    }
+    SetSimdLevel(SimdSupported());
+}
+
 // A texture need be no larger than its 64 KiB: faces whose texels all lie
 // in its last bytes read nothing past it, at any vector level (the
 // sanitizer build checks the reads).
