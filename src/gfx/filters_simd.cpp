@@ -352,14 +352,17 @@ NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table
 }
 
 NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
-    // Indices are formed for up to 256 pixels at a time and looked up
-    // afterwards, so that the loads do not wait on the vector stores.
-    alignas(32) uint16_t index[256];
-    uint32_t mixed[8];
+    // Indices are formed for up to five rows at a time and looked up
+    // afterwards, so that the loads do not wait on the vector stores, and
+    // the loop over the blocks to look up seldom ends.
+    constexpr uint32_t kChunk = 1600;
+    alignas(32) uint16_t index[kChunk];
+    uint32_t mixed[kChunk / 32];
     uint32_t i = 0;
-    for (; i + 256 <= count; i += 256) {
+    for (uint32_t chunk; i + 32 <= count; i += chunk) {
+        chunk = count - i < kChunk ? (count - i) / 32 * 32 : kChunk;
         int blocks = 0;
-        for (uint32_t k = 0; k < 256; k += 32) {
+        for (uint32_t k = 0; k < chunk; k += 32) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + k));
             const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + k));
             const __m256i flatX = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(a[i + k])));
