@@ -150,8 +150,4 @@ void ComputeVertexNormals(O3dObject& object) {
     }
 }
 
-int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    return Sub16(Mul16(Sub16(x0, x1), Sub16(y0, y2)), Mul16(Sub16(x0, x2), Sub16(y0, y1)));
-}
-
 }  // namespace nebula

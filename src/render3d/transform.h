@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gfx/arith.h"
 #include "render3d/o3d.h"
 
 namespace nebula {
@@ -23,6 +24,11 @@ Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int
 // face normals divided by that count); the loader refuses files in which
 // the count would wrap.
 void ComputeVertexNormals(O3dObject& object);
-int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// (x0 - x1)(y0 - y2) - (x0 - x2)(y0 - y1), every step in 16 bits: positive
+// for a face that faces the viewer. Inline, as it runs for every face of
+// every object each frame.
+inline int16_t ScreenWinding(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return W16(W16(W16(x0 - x1) * W16(y0 - y2)) - W16(W16(x0 - x2) * W16(y0 - y1)));
+}
 
 }  // namespace nebula
