@@ -50,54 +50,71 @@ namespace nebula::simd {
 
 namespace {
 
-// One edge, from p to q: its ends, and its steps per row in 1/256.
-struct Edge {
-    int32_t yp, yq;  // the rows of its ends
-    int32_t sign;    // s: +1 or -1
-    int32_t half;    // the last step from either end, n / 2
-    int32_t sx, su, sv;
-    int32_t xp, up, vp, xq, uq, vq;
+// The three edges of a face, edge k from corner p = k to corner q = k + 1
+// (round the three), each value of edge k in lane k: its ends, and its
+// steps per row in 1/256.
+struct Edges {
+    alignas(16) int32_t yp[4], yq[4];  // the rows of its ends
+    alignas(16) int32_t sign[4];       // s: +1 or -1
+    alignas(16) int32_t half[4];       // the last step from either end, n / 2
+    alignas(16) int32_t sx[4], su[4], sv[4];
+    alignas(16) int32_t xp[4], up[4], vp[4], xq[4], uq[4], vq[4];
 };
 
-NEBULA_SSE41_INLINE Edge SetUpEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq,
-                                   int16_t vq) {
-    const int16_t dy = W16(yp - yq);
-    int n = std::abs(static_cast<int>(dy));
-    n += n == 0;
-    const __m128i delta = _mm_setr_epi32(W16(xp - xq) * 256, W16(up - uq) * 256, W16(vp - vq) * 256, 0);
-    const __m128i steps = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(delta), _mm_set1_ps(static_cast<float>(n))));
-    return {yp,
-            yq,
-            dy < 0 ? -1 : 1,
-            n / 2,
-            _mm_cvtsi128_si32(steps),
-            _mm_extract_epi32(steps, 1),
-            _mm_extract_epi32(steps, 2),
-            xp,
-            up,
-            vp,
-            xq,
-            uq,
-            vq};
+// The low 16 bits of each lane, as a signed value.
+NEBULA_SSE41_INLINE __m128i Wrap16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
+
+NEBULA_SSE41_INLINE void StoreLanes(int32_t (&to)[4], __m128i v) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(to), v);
+}
+
+// All three edges at once: n = |yp - yq| in 16 bits (1 for a level edge),
+// and the steps (p - q) * 256 / n of x, u and v.
+NEBULA_SSE41_INLINE void SetUpEdges(const EnvFace& f, Edges& e) {
+    const __m128i px = _mm_setr_epi32(f.xa, f.xb, f.xc, 0), py = _mm_setr_epi32(f.ya, f.yb, f.yc, 0);
+    const __m128i pu = _mm_setr_epi32(f.ua, f.ub, f.uc, 0), pv = _mm_setr_epi32(f.va, f.vb, f.vc, 0);
+    constexpr int kNext = _MM_SHUFFLE(3, 0, 2, 1);  // lane k takes corner k + 1
+    const __m128i qx = _mm_shuffle_epi32(px, kNext), qy = _mm_shuffle_epi32(py, kNext);
+    const __m128i qu = _mm_shuffle_epi32(pu, kNext), qv = _mm_shuffle_epi32(pv, kNext);
+    const __m128i dy = Wrap16(_mm_sub_epi32(py, qy));
+    __m128i n = _mm_abs_epi32(dy);
+    n = _mm_sub_epi32(n, _mm_cmpeq_epi32(n, _mm_setzero_si128()));
+    const __m128 length = _mm_cvtepi32_ps(n);
+    const auto step = [length](__m128i p, __m128i q) __attribute__((target("ssse3,sse4.1"))) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(Wrap16(_mm_sub_epi32(p, q)), 8)), length));
+    };
+    StoreLanes(e.yp, py);
+    StoreLanes(e.yq, qy);
+    StoreLanes(e.sign, _mm_or_si128(_mm_srai_epi32(dy, 31), _mm_set1_epi32(1)));
+    StoreLanes(e.half, _mm_srli_epi32(n, 1));
+    StoreLanes(e.sx, step(px, qx));
+    StoreLanes(e.su, step(pu, qu));
+    StoreLanes(e.sv, step(pv, qv));
+    StoreLanes(e.xp, px);
+    StoreLanes(e.up, pu);
+    StoreLanes(e.vp, pv);
+    StoreLanes(e.xq, qx);
+    StoreLanes(e.uq, qu);
+    StoreLanes(e.vq, qv);
 }
 
 // The same, each value in all four lanes of a register.
 struct EdgeLanes {
     __m128i yp, yq, sign, half, sx, su, sv, xp, up, vp, xq, uq, vq;
-    NEBULA_SSE41_INLINE explicit EdgeLanes(const Edge& e)
-        : yp(_mm_set1_epi32(e.yp)),
-          yq(_mm_set1_epi32(e.yq)),
-          sign(_mm_set1_epi32(e.sign)),
-          half(_mm_set1_epi32(e.half)),
-          sx(_mm_set1_epi32(e.sx)),
-          su(_mm_set1_epi32(e.su)),
-          sv(_mm_set1_epi32(e.sv)),
-          xp(_mm_set1_epi32(e.xp)),
-          up(_mm_set1_epi32(e.up)),
-          vp(_mm_set1_epi32(e.vp)),
-          xq(_mm_set1_epi32(e.xq)),
-          uq(_mm_set1_epi32(e.uq)),
-          vq(_mm_set1_epi32(e.vq)) {}
+    NEBULA_SSE41_INLINE EdgeLanes(const Edges& e, int k)
+        : yp(_mm_set1_epi32(e.yp[k])),
+          yq(_mm_set1_epi32(e.yq[k])),
+          sign(_mm_set1_epi32(e.sign[k])),
+          half(_mm_set1_epi32(e.half[k])),
+          sx(_mm_set1_epi32(e.sx[k])),
+          su(_mm_set1_epi32(e.su[k])),
+          sv(_mm_set1_epi32(e.sv[k])),
+          xp(_mm_set1_epi32(e.xp[k])),
+          up(_mm_set1_epi32(e.up[k])),
+          vp(_mm_set1_epi32(e.vp[k])),
+          xq(_mm_set1_epi32(e.xq[k])),
+          uq(_mm_set1_epi32(e.uq[k])),
+          vq(_mm_set1_epi32(e.vq[k])) {}
 };
 
 // The bounds of four rows so far: x, and u and v as the two 16-bit halves
@@ -342,8 +359,8 @@ NEBULA_SSE41_INLINE void StorePairs(T* to, __m128i low, __m128i high) {
 // Works out the bounds of rows first..last, four at a time, from the
 // points of the three edges in the order they were entered, and sets up
 // their spans. Returns the widest span's n.
-NEBULA_SSE41 int SetUpRowsSse41(const Edge (&edges)[3], int first, int last, Spans& spans) {
-    const EdgeLanes lanes[3] = {EdgeLanes(edges[0]), EdgeLanes(edges[1]), EdgeLanes(edges[2])};
+NEBULA_SSE41 int SetUpRowsSse41(const Edges& edges, int first, int last, Spans& spans) {
+    const EdgeLanes lanes[3] = {EdgeLanes(edges, 0), EdgeLanes(edges, 1), EdgeLanes(edges, 2)};
     const __m128i zero = _mm_setzero_si128();
     const __m128i rowOffset = _mm_set1_epi32(1 << 16 | 320);  // v * 320 + u from the halves (v, u)
     const __m128i low = _mm_set1_epi32(0xFFFF);
@@ -393,14 +410,14 @@ struct Bounds8 {
 NEBULA_AVX2_INLINE __m256i All(int32_t v) { return _mm256_set1_epi32(v); }
 
 template <bool kFromQ>
-NEBULA_AVX2_INLINE void EnterPoints8(const Edge& e, __m256i k, Bounds8& b) {
-    const __m256i onRow = _mm256_cmpeq_epi32(_mm256_min_epu32(k, All(e.half)), k);
-    const __m256i ox = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sx)), 8);
-    const __m256i ou = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.su)), 8);
-    const __m256i ov = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sv)), 8);
-    const __m256i x = kFromQ ? _mm256_add_epi32(All(e.xq), ox) : _mm256_sub_epi32(All(e.xp), ox);
-    const __m256i u = kFromQ ? _mm256_add_epi32(All(e.uq), ou) : _mm256_sub_epi32(All(e.up), ou);
-    const __m256i v = kFromQ ? _mm256_add_epi32(All(e.vq), ov) : _mm256_sub_epi32(All(e.vp), ov);
+NEBULA_AVX2_INLINE void EnterPoints8(const Edges& e, int edge, __m256i k, Bounds8& b) {
+    const __m256i onRow = _mm256_cmpeq_epi32(_mm256_min_epu32(k, All(e.half[edge])), k);
+    const __m256i ox = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sx[edge])), 8);
+    const __m256i ou = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.su[edge])), 8);
+    const __m256i ov = _mm256_srai_epi32(_mm256_mullo_epi32(k, All(e.sv[edge])), 8);
+    const __m256i x = kFromQ ? _mm256_add_epi32(All(e.xq[edge]), ox) : _mm256_sub_epi32(All(e.xp[edge]), ox);
+    const __m256i u = kFromQ ? _mm256_add_epi32(All(e.uq[edge]), ou) : _mm256_sub_epi32(All(e.up[edge]), ou);
+    const __m256i v = kFromQ ? _mm256_add_epi32(All(e.vq[edge]), ov) : _mm256_sub_epi32(All(e.vp[edge]), ov);
     const __m256i uv = _mm256_blend_epi16(v, _mm256_slli_epi32(u, 16), 0xAA);
     const __m256i left = _mm256_and_si256(onRow, _mm256_cmpgt_epi32(b.leftX, x));
     b.leftX = _mm256_blendv_epi8(b.leftX, x, left);
@@ -425,7 +442,7 @@ NEBULA_AVX2_INLINE void StorePairs8(T* to, __m256i low, __m256i high) {
 }
 
 // SetUpRowsSse41 eight rows at a time, step for step.
-NEBULA_AVX2 int SetUpRowsAvx2(const Edge (&edges)[3], int first, int last, Spans& spans) {
+NEBULA_AVX2 int SetUpRowsAvx2(const Edges& edges, int first, int last, Spans& spans) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i rowOffset = _mm256_set1_epi32(1 << 16 | 320);
     const __m256i low = _mm256_set1_epi32(0xFFFF);
@@ -434,10 +451,10 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edge (&edges)[3], int first, int last, Spans
     for (int y0 = first; y0 <= last; y0 += 8) {
         const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(y0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         Bounds8 b{_mm256_set1_epi32(INT32_MAX), zero, _mm256_set1_epi32(INT32_MIN), zero};
-        for (const Edge& e : edges) {
-            const __m256i sign = All(e.sign);
-            EnterPoints8<false>(e, _mm256_sign_epi32(_mm256_sub_epi32(All(e.yp), y), sign), b);
-            EnterPoints8<true>(e, _mm256_sign_epi32(_mm256_sub_epi32(y, All(e.yq)), sign), b);
+        for (int e = 0; e < 3; ++e) {
+            const __m256i sign = All(edges.sign[e]);
+            EnterPoints8<false>(edges, e, _mm256_sign_epi32(_mm256_sub_epi32(All(edges.yp[e]), y), sign), b);
+            EnterPoints8<true>(edges, e, _mm256_sign_epi32(_mm256_sub_epi32(y, All(edges.yq[e])), sign), b);
         }
 
         __m256i n = _mm256_sub_epi32(b.rightX, b.leftX);
@@ -485,9 +502,8 @@ NEBULA_SSE41_INLINE bool FillFace(const EnvFace& f, Page target, Spans& spans) {
     const int first = top < 0 ? 0 : top, last = bottom > 199 ? 199 : bottom;
     if (first > last) return true;
 
-    const Edge edges[3] = {SetUpEdge(f.xa, f.ya, f.xb, f.yb, f.ua, f.va, f.ub, f.vb),
-                           SetUpEdge(f.xb, f.yb, f.xc, f.yc, f.ub, f.vb, f.uc, f.vc),
-                           SetUpEdge(f.xc, f.yc, f.xa, f.ya, f.uc, f.vc, f.ua, f.va)};
+    Edges edges;
+    SetUpEdges(f, edges);
     const int widestSpan = kAvx2 ? SetUpRowsAvx2(edges, first, last, spans) : SetUpRowsSse41(edges, first, last, spans);
 
     // Each row leaves its coordinates in the row table as it is drawn, and
