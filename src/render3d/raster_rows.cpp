@@ -64,9 +64,7 @@ struct Edges {
 // The low 16 bits of each lane, as a signed value.
 NEBULA_SSE41_INLINE __m128i Wrap16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
 
-NEBULA_SSE41_INLINE void StoreLanes(int32_t (&to)[4], __m128i v) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(to), v);
-}
+NEBULA_SSE41_INLINE void StoreLanes(int32_t (&to)[4], __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to), v); }
 
 // All three edges at once: n = |yp - yq| in 16 bits (1 for a level edge),
 // and the steps (p - q) * 256 / n of x, u and v.
