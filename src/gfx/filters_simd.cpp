@@ -23,6 +23,20 @@ namespace {
 
 inline uint8_t EmbossByte(uint8_t a, uint8_t b) { return static_cast<uint8_t>((static_cast<uint16_t>(a - b) >> 1) + 127); }
 
+// out[k] = table[at[k]] for k < kCount, a multiple of four. Four entries
+// are put together in a word and stored at once: a store for each byte
+// costs more than the shifts that join them.
+template <int kCount>
+inline void LookUp(uint8_t* out, const uint8_t* table, const uint16_t* at) {
+    static_assert(kCount % 4 == 0);
+#pragma GCC unroll 80
+    for (int k = 0; k < kCount; k += 4) {
+        const uint32_t word = uint32_t{table[at[k]]} | uint32_t{table[at[k + 1]]} << 8 |
+                              uint32_t{table[at[k + 2]]} << 16 | uint32_t{table[at[k + 3]]} << 24;
+        std::memcpy(out + k, &word, 4);  // little-endian: entry k is the word's low byte
+    }
+}
+
 }  // namespace
 
 // ---- zoom -----------------------------------------------------------------
@@ -262,7 +276,7 @@ NEBULA_AVX2 void EmbossRunAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
 // 16 bits, and only their bits 8..14 pick the texel: eight or sixteen of
 // them are formed side by side, turned into tile offsets
 // ((v >> 8) & 127) * 320 + ((u >> 8) & 127) (at most 40767, so 16 bits),
-// and the texels are then read one by one.
+// and the texels are then read one by one, four to a store.
 
 NEBULA_SSE2 void RotozoomRowsSse2(const uint8_t* tile, Page destination, uint16_t du, uint16_t dv, int16_t centreX,
                                   int16_t centreY) {
@@ -289,7 +303,7 @@ NEBULA_SSE2 void RotozoomRowsSse2(const uint8_t* tile, Page destination, uint16_
             uu = _mm_add_epi16(uu, uEight);
             vv = _mm_add_epi16(vv, vEight);
         }
-        for (int x = 0; x < 320; ++x) out[x] = tile[offsets[x]];
+        LookUp<320>(out, tile, offsets);
     }
 }
 
@@ -318,7 +332,7 @@ NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_
             uu = _mm256_add_epi16(uu, uSixteen);
             vv = _mm256_add_epi16(vv, vSixteen);
         }
-        for (int x = 0; x < 320; ++x) out[x] = tile[offsets[x]];
+        LookUp<320>(out, tile, offsets);
     }
 }
 
@@ -326,7 +340,7 @@ NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_
 //
 // The table index a * 256 + b of sixteen or thirty-two pixels at a time is
 // the byte pair (b, a) read as one 16-bit value; the table is then read
-// pixel by pixel. A block in which every a is one colour and every b is
+// pixel by pixel, four pixels to a store. A block in which every a is one colour and every b is
 // one colour (the flat background of a picture and its settled trail)
 // blends to one colour, which is looked up once and stored for the block.
 
@@ -345,8 +359,7 @@ NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi8(y, x));
         _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_unpackhi_epi8(y, x));
-#pragma GCC unroll 16
-        for (int k = 0; k < 16; ++k) b[i + k] = table[index[k]];
+        LookUp<16>(b + i, table, index);
     }
     for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
@@ -378,10 +391,7 @@ NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table
             mixed[blocks++] = k;
         }
         for (int m = 0; m < blocks; ++m) {
-            const uint16_t* at = index + mixed[m];
-            uint8_t* out = b + i + mixed[m];
-#pragma GCC unroll 32
-            for (int k = 0; k < 32; ++k) out[k] = table[at[k]];
+            LookUp<32>(b + i + mixed[m], table, index + mixed[m]);
         }
     }
     for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
