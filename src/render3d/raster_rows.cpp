@@ -152,6 +152,9 @@ struct Spans {
     // The texel offsets of the two ends and the steps: left, right, su, sv,
     // 16 bits each from the low end.
     alignas(32) uint64_t walk[208];
+    // The texel offsets one step in from each end, left and right, 16 bits
+    // each: all that a span of up to four pixels reads besides the ends.
+    alignas(32) uint32_t inner[208];
     // What the row table's coordinates end as.
     alignas(32) EdgeTex coords[208];
 };
@@ -168,13 +171,9 @@ inline uint64_t FourTexels(const uint8_t* texture, uint64_t offsets) {
 // end's; between them pixel 1 takes the left end's texel 1 only for n = 3,
 // pixel n - 1 the right end's texel 1 for n >= 2. Stored in this order,
 // the later stores put exactly that in place.
-inline void DrawTinySpan(uint8_t* out, const uint8_t* texture, uint64_t walk, int n) {
-    const uint16_t left = static_cast<uint16_t>(walk), right = static_cast<uint16_t>(walk >> 16);
-    const int16_t su = static_cast<int16_t>(walk >> 32), sv = static_cast<int16_t>(walk >> 48);
-    const uint16_t step = static_cast<uint16_t>((sv >> 6) * 320 + (su >> 6));
-    const uint8_t left0 = texture[left], right0 = texture[right];
-    const uint8_t left1 = texture[static_cast<uint16_t>(left - step)];
-    const uint8_t right1 = texture[static_cast<uint16_t>(right + step)];
+inline void DrawTinySpan(uint8_t* out, const uint8_t* texture, uint64_t walk, uint32_t inner, int n) {
+    const uint8_t left0 = texture[static_cast<uint16_t>(walk)], right0 = texture[static_cast<uint16_t>(walk >> 16)];
+    const uint8_t left1 = texture[static_cast<uint16_t>(inner)], right1 = texture[inner >> 16];
     out[1] = left1;
     out[n - 1] = right1;
     out[0] = left0;
@@ -354,6 +353,16 @@ NEBULA_SSE41_INLINE void StorePairs(T* to, __m128i low, __m128i high) {
     _mm_store_si128(reinterpret_cast<__m128i*>(to + 2), _mm_unpackhi_epi32(low, high));
 }
 
+// The texel offsets one step in from each end of four rows (left - step,
+// right + step, 16 bits each), from the ends' offsets (left low) and the
+// steps su, sv: the step is (sv >> 6) * 320 + (su >> 6) in 16 bits.
+NEBULA_SSE41_INLINE __m128i InnerEnds(__m128i ends, __m128i su, __m128i sv) {
+    const __m128i u = _mm_srai_epi32(_mm_slli_epi32(su, 16), 22), v = _mm_srai_epi32(_mm_slli_epi32(sv, 16), 22);
+    const __m128i step = _mm_add_epi32(_mm_mullo_epi16(v, _mm_set1_epi32(320)), u);  // right in the low 16 bits
+    return _mm_add_epi16(ends,
+                         _mm_blend_epi16(_mm_sub_epi32(_mm_setzero_si128(), step), _mm_slli_epi32(step, 16), 0xAA));
+}
+
 // Works out the bounds of rows first..last, four at a time, from the
 // points of the three edges in the order they were entered, and sets up
 // their spans. Returns the widest span's n.
@@ -389,6 +398,7 @@ NEBULA_SSE41 int SetUpRowsSse41(const Edges& edges, int first, int last, Spans& 
                                              _mm_slli_epi32(_mm_madd_epi16(b.rightUV, rowOffset), 16), 0xAA);
         const __m128i steps = _mm_blend_epi16(su, _mm_slli_epi32(sv, 16), 0xAA);
         StorePairs(spans.walk + j, ends, steps);
+        store(spans.inner, InnerEnds(ends, su, sv));
         // (u, v) of each end: the halves of each word swapped.
         StorePairs(spans.coords + j,
                    _mm_or_si128(_mm_srli_epi32(b.leftUV, 16), _mm_slli_epi32(_mm_and_si128(b.leftUV, low), 16)),
@@ -439,6 +449,15 @@ NEBULA_AVX2_INLINE void StorePairs8(T* to, __m256i low, __m256i high) {
     Store8(to + 4, _mm256_permute2x128_si256(first, second, 0x31));
 }
 
+// InnerEnds for eight rows.
+NEBULA_AVX2_INLINE __m256i InnerEnds8(__m256i ends, __m256i su, __m256i sv) {
+    const __m256i u = _mm256_srai_epi32(_mm256_slli_epi32(su, 16), 22);
+    const __m256i v = _mm256_srai_epi32(_mm256_slli_epi32(sv, 16), 22);
+    const __m256i step = _mm256_add_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(320)), u);
+    return _mm256_add_epi16(
+        ends, _mm256_blend_epi16(_mm256_sub_epi32(_mm256_setzero_si256(), step), _mm256_slli_epi32(step, 16), 0xAA));
+}
+
 // SetUpRowsSse41 eight rows at a time, step for step.
 NEBULA_AVX2 int SetUpRowsAvx2(const Edges& edges, int first, int last, Spans& spans) {
     const __m256i zero = _mm256_setzero_si256();
@@ -465,10 +484,10 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edges& edges, int first, int last, Spans& sp
         const int j = y0 - first;
         Store8(spans.count + j, n);
         Store8(spans.start + j, _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(320)), b.leftX));
-        StorePairs8(spans.walk + j,
-                    _mm256_blend_epi16(_mm256_madd_epi16(b.leftUV, rowOffset),
-                                       _mm256_slli_epi32(_mm256_madd_epi16(b.rightUV, rowOffset), 16), 0xAA),
-                    _mm256_blend_epi16(su, _mm256_slli_epi32(sv, 16), 0xAA));
+        const __m256i ends = _mm256_blend_epi16(_mm256_madd_epi16(b.leftUV, rowOffset),
+                                                _mm256_slli_epi32(_mm256_madd_epi16(b.rightUV, rowOffset), 16), 0xAA);
+        StorePairs8(spans.walk + j, ends, _mm256_blend_epi16(su, _mm256_slli_epi32(sv, 16), 0xAA));
+        Store8(spans.inner + j, InnerEnds8(ends, su, sv));
         StorePairs8(
             spans.coords + j,
             _mm256_or_si256(_mm256_srli_epi32(b.leftUV, 16), _mm256_slli_epi32(_mm256_and_si256(b.leftUV, low), 16)),
@@ -514,7 +533,7 @@ NEBULA_SSE41_INLINE bool FillFace(const EnvFace& f, Page target, Spans& spans) {
     if (widestSpan <= 3) {
         for (int j = 0; j < rows; ++j) {
             coords[j] = spans.coords[j];
-            DrawTinySpan(target + spans.start[j], texture, spans.walk[j], spans.count[j]);
+            DrawTinySpan(target + spans.start[j], texture, spans.walk[j], spans.inner[j], spans.count[j]);
         }
         return true;
     }
@@ -523,7 +542,7 @@ NEBULA_SSE41_INLINE bool FillFace(const EnvFace& f, Page target, Spans& spans) {
         const int n = spans.count[j];
         uint8_t* const out = target + spans.start[j];
         if (n <= 3)
-            DrawTinySpan(out, texture, spans.walk[j], n);
+            DrawTinySpan(out, texture, spans.walk[j], spans.inner[j], n);
         else if (n <= 7)
             DrawShortSpan<false>(out, texture, spans.walk[j], n);
         else if (n <= 15)
