@@ -340,9 +340,10 @@ NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_
 //
 // The table index a * 256 + b of sixteen or thirty-two pixels at a time is
 // the byte pair (b, a) read as one 16-bit value; the table is then read
-// pixel by pixel, four pixels to a store. A block in which every a is one colour and every b is
-// one colour (the flat background of a picture and its settled trail)
-// blends to one colour, which is looked up once and stored for the block.
+// pixel by pixel, four pixels to a store. A block in which every a is one
+// colour and every b is one colour (the flat background of a picture and
+// its settled trail) blends to one colour, which is looked up once and
+// stored for the block.
 
 NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
     alignas(16) uint16_t index[16];

@@ -358,7 +358,8 @@ NEBULA_SSE41_INLINE void StorePairs(T* to, __m128i low, __m128i high) {
 // steps su, sv: the step is (sv >> 6) * 320 + (su >> 6) in 16 bits.
 NEBULA_SSE41_INLINE __m128i InnerEnds(__m128i ends, __m128i su, __m128i sv) {
     const __m128i u = _mm_srai_epi32(_mm_slli_epi32(su, 16), 22), v = _mm_srai_epi32(_mm_slli_epi32(sv, 16), 22);
-    const __m128i step = _mm_add_epi32(_mm_mullo_epi16(v, _mm_set1_epi32(320)), u);  // right in the low 16 bits
+    // Only the low 16 bits of the step are right, and only they are used.
+    const __m128i step = _mm_add_epi32(_mm_mullo_epi16(v, _mm_set1_epi32(320)), u);
     return _mm_add_epi16(ends,
                          _mm_blend_epi16(_mm_sub_epi32(_mm_setzero_si128(), step), _mm_slli_epi32(step, 16), 0xAA));
 }
