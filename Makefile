@@ -25,10 +25,13 @@ setup:
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-# Only what `run` runs: the three programs and the data.
+# Only what `run` runs and what `cmake --install` installs: the programs
+# (the recorder plugin comes with t_nebula), the data and the icons.
+# tests/e2e/installed_test.cpp builds these same targets before it installs.
+RUN_TARGETS = t_nebula t_nebula-setup t_nebula-forge nebula_data nebula_icons
 run: setup-run
 	$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target t_nebula t_nebula-setup t_nebula-forge nebula_data
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	cd $(BUILD)/data && ../t_nebula $(ARGS)
 
 build: setup

@@ -2,7 +2,8 @@
 // they find the data where the install put it and the configuration in the
 // user's own folder, write nothing beside the user's files, and the
 // install puts the manual pages, the desktop entry and the icon in place;
-// the installed program records with the installed recorder plugin.
+// the installed program records with the installed recorder plugin. The
+// install follows a build of `make run`'s targets alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,18 @@ protected:
         root = scratch->path;
         fs::create_directories(root / "elsewhere");
         fs::create_directories(root / "home");
-        const std::string cmd = "cmake --install '" + std::string(NEBULA_BINARY_DIR) + "' --prefix '" +
-                                (root / "prefix").string() + "' > '" + (root / "install.log").string() + "' 2>&1";
-        installed = std::system(cmd.c_str()) == 0;
+        // As after `make run`: only its targets built (the Makefile's
+        // RUN_TARGETS), then the install. The icons, which no run needs, are
+        // drawn again by those targets or the install misses them.
+        std::string targets;
+        for (const std::string& line : Lines(ReadAll(fs::path(NEBULA_SOURCE_DIR) / "Makefile")))
+            if (line.rfind("RUN_TARGETS = ", 0) == 0) targets = line.substr(14);
+        const std::string log = (root / "install.log").string();
+        fs::remove_all(fs::path(NEBULA_BINARY_DIR) / "icons");
+        const std::string cmd = "cmake --build '" + std::string(NEBULA_BINARY_DIR) + "' --target " + targets + " > '" +
+                                log + "' 2>&1 && cmake --install '" + std::string(NEBULA_BINARY_DIR) + "' --prefix '" +
+                                (root / "prefix").string() + "' >> '" + log + "' 2>&1";
+        installed = !targets.empty() && std::system(cmd.c_str()) == 0;
     }
     static void TearDownTestSuite() {
         delete scratch;
