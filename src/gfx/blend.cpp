@@ -6,15 +6,21 @@
 // archive is it computed from the current MasterPalette (with a notice and
 // a progress mark per row on the screen) and written out as a new archive
 // that holds the table alone (kept in memory only, with a line that says
-// so, where that archive cannot or must not be written).
+// so, where that archive cannot or must not be written). A data folder
+// without the font gets neither: the start-up fails on the font next.
 #include "gfx/blend.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "gfx/fileio.h"
 #include "gfx/page.h"
 #include "gfx/pcx.h"
 #include "gfx/romfont.h"
+#include "gfx/wirefont.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -68,14 +74,28 @@ bool LoadBlendTable(uint8_t threshold) {
         return true;
     }
 
+    // Without the font (a home folder, an empty --data DIR) the start-up
+    // fails on it right after this: the table is not worked out for nothing.
+    std::vector<std::string> missing = MissingDataFiles(PlatformDataDir());
+    std::erase(missing, std::string(kDataArchive));
+    if (std::find(missing.begin(), missing.end(), std::string(kWireFontFile)) != missing.end()) {
+        std::memset(BlendTable, 0, kTableBytes);
+        return false;
+    }
     // The new archive is written where the demo always wrote it, in the
-    // current folder, when that is where its data comes from; never into an
-    // installed data folder. Where it cannot be written the table is used
-    // from memory for this run.
+    // current folder, when that is where its data comes from and it holds
+    // every other data file; never into an installed data folder, nor into
+    // a folder that only some of the data is in (the archive would make it
+    // look like a data folder from then on). Where it cannot be written the
+    // table is used from memory for this run.
     std::string notWritten;
-    if (!PlatformDataDirIsCurrent())
+    if (!PlatformDataDirIsCurrent()) {
         notWritten = "the data folder " + PlatformDataDir() + " is not the current folder";
-    else if (!TryCreateForWriting(file, kDataArchive, &notWritten))
+    } else if (!missing.empty()) {
+        notWritten = "the current folder does not hold ";
+        for (size_t i = 0; i < missing.size(); ++i)
+            notWritten += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    } else if (!TryCreateForWriting(file, kDataArchive, &notWritten))
         notWritten = file.name + " cannot be created: " + notWritten;
     // Before the graphics mode is set, Vga is not yet handed out; the
     // notice then goes to the frame buffer the mode switch will show.

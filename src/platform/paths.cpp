@@ -109,6 +109,16 @@ bool FolderHoldsDataFiles(const std::string& dir) {
     return false;
 }
 
+std::vector<std::string> MissingDataFiles(const std::string& dir) {
+    std::vector<std::string> missing;
+    std::error_code ec;
+    for (const std::string& name : dataNames) {
+        const std::string entry = FindEntryAnyCase(dir, name);
+        if (entry.empty() || !fs::is_regular_file(fs::path(dir) / entry, ec)) missing.push_back(name);
+    }
+    return missing;
+}
+
 const std::string& PlatformDataDir() {
     if (dataDir) return *dataDir;
     searched.clear();

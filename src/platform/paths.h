@@ -29,6 +29,8 @@ bool IsDataFileName(const std::string& name);
 
 // Whether `dir` holds at least one of the data files, in any letter case.
 bool FolderHoldsDataFiles(const std::string& dir);
+// The data files that `dir` does not hold, in the order of the list.
+std::vector<std::string> MissingDataFiles(const std::string& dir);
 // The existing entry of `dir` whose name equals `name` ignoring letter
 // case (the first in name order when there are several), or "" if none.
 std::string FindEntryAnyCase(const std::string& dir, const std::string& name);

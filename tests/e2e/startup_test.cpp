@@ -104,6 +104,37 @@ TEST(StartUp, AMissingDataFileIsNamedOnALineOfItsOwnWithHowToMakeIt) {
     EXPECT_EQ(fs::file_size(s.dir / "t_nebula.dat"), 65536u) << "the table alone is written";
 }
 
+TEST(StartUp, AFolderWithoutTheDataGetsNoBlendTableArchive) {
+    // A home folder (where a desktop menu starts the program), an empty
+    // --data folder, one with the music alone: the run fails on the font
+    // at once (no blend table worked out first) and leaves nothing that
+    // would make the folder look like a data folder.
+    const struct {
+        const char* what;
+        const char* keep;  // the one data file left, or none
+        bool dataOption;
+        const char* reads;  // how the font's failure names it
+    } cases[] = {
+        {"no data file", nullptr, false, "wire.fnt: cannot open"},
+        {"an empty --data folder", nullptr, true, "empty/wire.fnt: cannot open"},
+        {"the music alone", "t_nebula.s3m", false, "wire.fnt: cannot open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s("nodata");
+        for (const char* name :
+             {"t_nebula.dat", "wire.fnt", "object1.o3d", "object2.o3d", "object3.o3d", "t_nebula.s3m"})
+            if (!c.keep || std::string(name) != c.keep) fs::remove(s.dir / name);
+        fs::create_directory(s.dir / "empty");
+        Result r = RunDemo(s.dir, std::string("--headless --key-at 10") + (c.dataOption ? " --data empty" : ""));
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(c.reads), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("blend table"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(s.dir / "t_nebula.dat"));
+        EXPECT_FALSE(fs::exists(s.dir / "empty" / "t_nebula.dat"));
+    }
+}
+
 TEST(StartUp, TheSoundOutputSaysInItsOwnWordsWhatFailedAndNothingElseIsHeard) {
     // No display: the start-up runs up to the graphics mode, where the
     // window cannot open (73); the sound system has started by then. The

@@ -121,31 +121,39 @@ TEST(LoadBlendTable, ComputesAndWritesTheTableWithoutAnArchive) {
 }
 
 TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMemory) {
+    enum Folder { CannotCreate, Installed, PartOfTheData };
     struct Case {
         const char* what;
-        bool installedData;  // the data folder is not the current folder
+        Folder folder;
         const char* says;
     } cases[] = {
         // A folder of the archive's name can be neither read as the archive
         // nor replaced by a new one, whoever runs the test.
-        {"the archive cannot be created", false, "t_nebula.dat cannot be created"},
-        {"the data folder is not the current one", true, "is not the current folder"},
+        {"the archive cannot be created", CannotCreate, "t_nebula.dat cannot be created"},
+        {"the data folder is not the current one", Installed, "is not the current folder"},
+        // Written there, the archive would make the folder count as a data
+        // folder from then on.
+        {"the current folder holds only part of the data", PartOfTheData,
+         "the current folder does not hold object1.o3d and t_nebula.s3m)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir("gfx_blend_memory", /*enter=*/true);
         PlatformOptions options;
         options.headless = true;
-        if (c.installedData) {
+        if (c.folder == Installed) {
             fs::create_directory("installed");
             std::ofstream("installed/wire.fnt") << "";
             options.dataDir = (dir.path / "installed").string();
         } else {
-            fs::create_directory(kDataArchive);
+            std::ofstream("wire.fnt") << "";
+            if (c.folder == CannotCreate) fs::create_directory(kDataArchive);
         }
         std::string error;
         ASSERT_TRUE(PlatformInit(options, &error)) << error;
-        PlatformSetDataFileNames({kDataArchive, "wire.fnt"});
+        PlatformSetDataFileNames(c.folder == PartOfTheData
+                                     ? std::vector<std::string>{kDataArchive, "wire.fnt", "object1.o3d", "t_nebula.s3m"}
+                                     : std::vector<std::string>{kDataArchive, "wire.fnt"});
         for (Rgb& m : MasterPalette) m = {0, 0, 0};
         std::memset(BlendTable ? BlendTable : PlatformFrameBuffer(), 7, 1);
 
@@ -160,4 +168,24 @@ TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMe
         EXPECT_FALSE(fs::exists(dir.path / "installed" / kDataArchive)) << "nothing written into the data folder";
         PlatformShutdown();
     }
+}
+
+TEST(LoadBlendTable, ADataFolderWithoutTheFontGetsNeitherTableNorArchive) {
+    // The start-up fails on the font right after: working the table out
+    // first would only delay that, and the archive would leave a folder
+    // that looks like a data folder.
+    ScratchDir dir("gfx_blend_nodata", /*enter=*/true);
+    PlatformOptions options;
+    options.headless = true;
+    std::string error;
+    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    PlatformSetDataFileNames({kDataArchive, "wire.fnt", "object1.o3d"});
+    std::ofstream("object1.o3d") << "";
+    std::memset(PlatformFrameBuffer(), 0, 64000);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadBlendTable(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(fs::exists(kDataArchive));
+    EXPECT_EQ(PlatformFrameBuffer()[0], 0) << "no progress marks: nothing was computed";
+    PlatformShutdown();
 }
