@@ -54,9 +54,10 @@ set(NEBULA_WEB_LINK_OPTIONS
   # the names start with a $, which the build tools would take for theirs).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_audio_js.json)
 
-add_executable(t_nebula ${CMAKE_SOURCE_DIR}/src/main.cpp)
+add_executable(t_nebula ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/command_line.cpp)
 target_link_libraries(t_nebula PRIVATE nebula_web_core)
 target_link_options(t_nebula PRIVATE ${NEBULA_WEB_LINK_OPTIONS})
+target_compile_definitions(t_nebula PRIVATE NEBULA_VERSION="${PROJECT_VERSION}")
 set_target_properties(t_nebula PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NEBULA_WEB_SITE})
 
 # The bench for the page's ?bench (web/bench_web.cpp).

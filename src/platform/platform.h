@@ -58,24 +58,6 @@ struct PlatformOptions {
     bool recordLamps = true;              // the keyboard lights drawn in a corner once they are used
 };
 
-// Parses the port's `--options` out of argv (they may stand anywhere) and
-// returns the remaining words in order; words[0] is the mode word if any.
-// Unknown options or bad values set `error` to a one-line message.
-struct CommandLine {
-    PlatformOptions options;
-    std::vector<std::string> words;
-    bool help = false;     // -h or --help
-    bool version = false;  // --version
-    std::string error;
-};
-CommandLine ParseCommandLine(int argc, char** argv);
-const char* UsageText();
-// "t_nebula VERSION", one line.
-std::string VersionText();
-// One line for standard error when the first word is not a mode word but
-// looks like a misspelt one ("playgmae", "LIGHTS"); empty otherwise.
-std::string ModeWordWarning(const std::vector<std::string>& words);
-
 // Start and stop. PlatformInit opens no window yet: the display stays in
 // "text mode" (console lines go to standard output) until
 // PlatformSetGraphicsMode, and the window back-end needs a display only

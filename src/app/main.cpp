@@ -7,6 +7,7 @@
 // the real keyboard is left with the lights it had).
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
 #include "platform/exit_codes.h"

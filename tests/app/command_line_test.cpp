@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "app/command_line.h"
 
 using namespace nebula;
 

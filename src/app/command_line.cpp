@@ -1,4 +1,4 @@
-// options.cpp -- the port's own command-line options.
+// command_line.cpp -- the port's own command-line options.
 //
 // The demo itself looks only at its first word (the run mode). The port
 // adds `--options`, which may stand anywhere on the line; every other word
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "app/command_line.h"
 #include "platform/record.h"
 
 namespace nebula {
