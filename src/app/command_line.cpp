@@ -9,8 +9,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/command_line.h"
+#include "flow/startup.h"
 #include "platform/record.h"
 
 namespace nebula {
@@ -110,130 +112,259 @@ bool ParseSize(const std::string& text, int* width, int* height) {
     return x != std::string::npos && ParseSmall(text.substr(0, x), width) && ParseSmall(text.substr(x + 1), height);
 }
 
-enum class Kind { Flag, Text, Tick, TickList, Scene, Time, OnOff, Scale, Volume, Pause, Number, Size };
-
-struct KnownOption {
-    const char* name;
-    Kind kind;
+// What an option's value is, and how it is checked. Each kind turns the
+// text into a Value or says in one line what it needed instead.
+enum class Kind {
+    Flag,      // no value
+    Text,      // any text but an empty one
+    Choice,    // one of the words of `value` ("auto|none")
+    OnOff,     // on or off
+    Tick,      // a display tick: digits
+    TickList,  // ticks separated by commas
+    TickPair,  // "T,D": a tick and a number of ticks
+    Range,     // a whole number from lo to hi
+    Scene,     // a scene number from lo to hi, as its one digit
+    Time,      // a moment of the show (ParseSeekTime)
+    Count,     // a whole number up to 1000000 (ParseSmall), checked further where it lands
+    Size,      // WxH
 };
 
-constexpr KnownOption kOptions[] = {
-    {"--help", Kind::Flag},          {"--version", Kind::Flag},       {"--headless", Kind::Flag},
-    {"--uncapped", Kind::Flag},
-    {"--no-mouse", Kind::Flag},      {"--key-at", Kind::Tick},        {"--shot-at", Kind::TickList},
-    {"--shot-dir", Kind::Text},      {"--trace", Kind::Text},         {"--wav", Kind::Text},
-    {"--mouse-script", Kind::Text},  {"--contact-sheet", Kind::Text}, {"--scene", Kind::Scene},
-    {"--from", Kind::Time},          {"--lights", Kind::Text},        {"--lights-device", Kind::Text},
-    {"--max-ticks", Kind::Tick},     {"--vsync", Kind::OnOff},
-    {"--fullscreen", Kind::Flag},    {"--scale", Kind::Scale},        {"--volume", Kind::Volume},
-    {"--pause-at", Kind::Pause},     {"--record", Kind::Text},
-    {"--record-size", Kind::Size},   {"--record-fps", Kind::Number},  {"--record-quality", Kind::Number},
-    {"--record-lamps", Kind::OnOff},
-    {"--data", Kind::Text},
+// What a run needs for an option to mean anything.
+enum class Needs { Nothing, Headless, Record };
+
+// An option's value, parsed as its kind says.
+struct Value {
+    std::string text;            // as given
+    bool on = false;             // OnOff
+    int64_t number = 0;          // Tick, Range, Scene, Count
+    std::vector<int64_t> ticks;  // TickList; TickPair: the two
+    int width = 0, height = 0;   // Size
+    int64_t tick = -1;           // Time: a display tick ...
+    int32_t row = -1;            // ... or a song row
+};
+
+// One row per option: its name, its value's kind and name in the usage
+// (and, for a range, its bounds), what the run must be for it to apply,
+// its lines of --help, and where its value lands.
+struct OptionRow {
+    const char* name;
+    Kind kind = Kind::Flag;
+    const char* value = "";  // the value as the usage names it ("T", "FILE", "on|off")
+    int lo = 0, hi = 0;      // Range, Scene
+    Needs needs = Needs::Nothing;
+    const char* help = "";  // --help's lines for it, '\n' between them
+    void (*land)(CommandLine& cl, const Value& v) = nullptr;
+    const char* shortName = nullptr;  // "-h"
 };
 
 constexpr int kMaxScale = 16;
 
-void Apply(CommandLine& cl, const std::string& name, const std::string& value) {
-    PlatformOptions& o = cl.options;
-    if (name == "--help") cl.help = true;
-    else if (name == "--version") cl.version = true;
-    else if (name == "--headless") o.headless = true;
-    else if (name == "--uncapped") o.uncapped = true;
-    else if (name == "--no-mouse") o.noMouse = true;
-    else if (name == "--key-at") {
-        int64_t t = 0;
-        ParseTick(value, &t);
-        o.keyAt.push_back(t);
-    } else if (name == "--shot-at") ParseTickList(value, &o.shotAt);
-    else if (name == "--shot-dir") o.shotDir = value;
-    else if (name == "--trace") o.traceFile = value;
-    else if (name == "--wav") o.wavFile = value;
-    else if (name == "--mouse-script") o.mouseScript = value;
-    else if (name == "--contact-sheet") o.contactSheet = value;
-    else if (name == "--data") o.dataDir = value;
-    else if (name == "--scene" || name == "--from") {
-        if (o.SeekRequested() || !o.seekText.empty()) {
-            cl.error = "give one of --scene and --from, once";
-            return;
-        }
-        o.seekText = name + " " + value;
-        if (name == "--scene") {
-            o.seekScene = std::stoi(value);
-        } else {
-            std::string why;
-            ParseSeekTime(value, &o.seekTick, &o.seekRow, &why);
-            if (o.seekTick == 0) o.seekTick = -1;  // the very start: no seek at all
-        }
-    } else if (name == "--lights") o.realLights = value != "none";
-    else if (name == "--lights-device") o.lightsDevices.push_back(value);
-    else if (name == "--max-ticks") ParseTick(value, &o.maxTicks);
-    else if (name == "--vsync") o.vsync = value == "on";
-    else if (name == "--fullscreen") o.fullscreen = true;
-    else if (name == "--scale") ParseNumber(value, 1, kMaxScale, &o.scale);
-    else if (name == "--volume") ParseNumber(value, 0, 100, &o.volume);
-    else if (name == "--pause-at") ParsePause(value, &o.pauseAt, &o.pauseTicks);
-    else if (name == "--record") o.recordFile = value;
-    else if (name == "--record-size") ParseSize(value, &o.recordWidth, &o.recordHeight);
-    else if (name == "--record-fps") ParseSmall(value, &o.recordFps);
-    else if (name == "--record-quality") ParseSmall(value, &o.recordQuality);
-    else if (name == "--record-lamps") o.recordLamps = value == "on";
+// --scene and --from: one seek, given once.
+bool SeekGiven(CommandLine& cl) {
+    if (!cl.options.SeekRequested() && cl.options.seekText.empty()) return false;
+    cl.error = "give one of --scene and --from, once";
+    return true;
 }
 
-// The value's check: empty when it is good.
-std::string CheckValue(const KnownOption& option, const std::string& value) {
+// In the order --help lists them. (Laid out by hand: a row per option.)
+// clang-format off
+constexpr OptionRow kOptions[] = {
+    {.name = "--headless",
+     .help = "no window and no sound device; a virtual clock that\n"
+             "moves only where the program waits, so every run is\n"
+             "the same",
+     .land = [](CommandLine& cl, const Value&) { cl.options.headless = true; }},
+    {.name = "--uncapped",
+     .help = "draw the scenes as fast as the machine allows (the\n"
+             "window still shows at most one frame per 70 Hz tick)",
+     .land = [](CommandLine& cl, const Value&) { cl.options.uncapped = true; }},
+    {.name = "--no-mouse",
+     .help = "act as if no mouse driver were loaded",
+     .land = [](CommandLine& cl, const Value&) { cl.options.noMouse = true; }},
+    {.name = "--key-at", .kind = Kind::Tick, .value = "T", .needs = Needs::Headless,
+     .help = "headless: a key arrives at display tick T (repeatable)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.keyAt.push_back(v.number); }},
+    {.name = "--shot-at", .kind = Kind::TickList, .value = "T1,T2,...", .needs = Needs::Headless,
+     .help = "headless: save the display as these ticks end, as\n"
+             "DIR/tick-NNNNNN.png (ticks never reached are named)",
+     .land = [](CommandLine& cl, const Value& v) {
+         cl.options.shotAt.insert(cl.options.shotAt.end(), v.ticks.begin(), v.ticks.end());
+     }},
+    {.name = "--shot-dir", .kind = Kind::Text, .value = "DIR",
+     .help = "where the shots go (default: the current folder)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.shotDir = v.text; }},
+    {.name = "--trace", .kind = Kind::Text, .value = "FILE",
+     .help = "write the run's events as JSON lines, in tick order\n"
+             "(scenes, modes, lights as they change, the game's\n"
+             "hits, misses and end with score, energy and reason)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.traceFile = v.text; }},
+    {.name = "--wav", .kind = Kind::Text, .value = "FILE",
+     .help = "write the music that was played as a WAV file",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.wavFile = v.text; }},
+    {.name = "--mouse-script", .kind = Kind::Text, .value = "FILE", .needs = Needs::Headless,
+     .help = "headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
+             "320-column picture coordinates, bit 0 left, bit 1 right",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.mouseScript = v.text; }},
+    {.name = "--contact-sheet", .kind = Kind::Text, .value = "FILE",
+     .help = "headless: one PNG with a frame of every 3 seconds",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.contactSheet = v.text; }},
+    {.name = "--record", .kind = Kind::Text, .value = "FILE",
+     .help = "headless: record the run as a video with its music;\n"
+             "FILE.mkv lossless (FFV1 RGB, FLAC), FILE.mp4 (H.264,\n"
+             "AAC; plays in browsers), FILE.webm (VP9, Opus)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.recordFile = v.text; }},
+    {.name = "--record-size", .kind = Kind::Size, .value = "WxH", .needs = Needs::Record,
+     .help = "the video's frame size (default 1600x1200: each pixel\n"
+             "5x6, exactly 4:3); the picture is scaled by whole\n"
+             "pixels into the largest 4:3 area, centred on black;\n"
+             "even sizes for .mp4",
+     .land = [](CommandLine& cl, const Value& v) {
+         cl.options.recordWidth = v.width;
+         cl.options.recordHeight = v.height;
+     }},
+    {.name = "--record-fps", .kind = Kind::Count, .value = "N", .needs = Needs::Record,
+     .help = "frames per second, 1 to 70 (default 70, one per\n"
+             "display tick); fewer show the tick at each instant",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.recordFps = static_cast<int>(v.number); }},
+    {.name = "--record-quality", .kind = Kind::Count, .value = "Q", .needs = Needs::Record,
+     .help = "lower is better: .mp4 0-51 (default 23), .webm 0-63\n"
+             "(default 30); .mkv is lossless and takes none",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.recordQuality = static_cast<int>(v.number); }},
+    {.name = "--record-lamps", .kind = Kind::OnOff, .value = "on|off", .needs = Needs::Record,
+     .help = "draw the keyboard lights in the bottom-right corner\n"
+             "once the program uses them (default on)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.recordLamps = v.on; }},
+    {.name = "--scene", .kind = Kind::Scene, .value = "N", .lo = 1, .hi = 7,
+     .help = "start the music video at the first frame of scene N\n"
+             "(1 title, 2 tiles, 3 objects, 4 tunnel, 5 landscape,\n"
+             "6 cloud, 7 finale)",
+     .land = [](CommandLine& cl, const Value& v) {
+         if (SeekGiven(cl)) return;
+         cl.options.seekText = "--scene " + v.text;
+         cl.options.seekScene = static_cast<int>(v.number);
+     }},
+    {.name = "--from", .kind = Kind::Time, .value = "TIME",
+     .help = "start it at a moment: m:ss, seconds, or row:R (the\n"
+             "first frame once the song reaches row R). A seek\n"
+             "plays the show up to there unseen and unheard, so the\n"
+             "picture is exactly that of a full run; it takes at\n"
+             "most about 5 s (to the finale, on a 2020s desktop).\n"
+             "Ticks in shots and traces still count from the start\n"
+             "of the show; the WAV starts at the seek point",
+     .land = [](CommandLine& cl, const Value& v) {
+         if (SeekGiven(cl)) return;
+         cl.options.seekText = "--from " + v.text;
+         cl.options.seekTick = v.tick == 0 ? -1 : v.tick;  // the very start: no seek at all
+         cl.options.seekRow = v.row;
+     }},
+    {.name = "--lights", .kind = Kind::Choice, .value = "auto|none",
+     .help = "lights: drive the real keyboard's lights (auto, the\n"
+             "default: the text console, else every evdev keyboard\n"
+             "this user may write) or leave them alone (none);\n"
+             "headless runs leave them alone unless devices are named",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.realLights = v.text != "none"; }},
+    {.name = "--lights-device", .kind = Kind::Text, .value = "PATH",
+     .help = "lights: drive this event device (/dev/input/eventN)\n"
+             "instead of looking (repeatable); a file or FIFO gets\n"
+             "the input_event records",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.lightsDevices.push_back(v.text); }},
+    {.name = "--max-ticks", .kind = Kind::Tick, .value = "T", .needs = Needs::Headless,
+     .help = "headless: stop with exit code 75 once the run reaches\n"
+             "display tick T (default 252000, one hour)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.maxTicks = v.number; }},
+    {.name = "--pause-at", .kind = Kind::TickPair, .value = "T,D", .needs = Needs::Headless,
+     .help = "headless: pause as display tick T ends, for D ticks",
+     .land = [](CommandLine& cl, const Value& v) {
+         cl.options.pauseAt = v.ticks[0];
+         cl.options.pauseTicks = v.ticks[1];
+     }},
+    {.name = "--vsync", .kind = Kind::OnOff, .value = "on|off",
+     .help = "window: show frames in step with the display's\n"
+             "refresh (default on; off: on the demo's own 70 Hz)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.vsync = v.on; }},
+    {.name = "--fullscreen",
+     .help = "window: start fullscreen",
+     .land = [](CommandLine& cl, const Value&) { cl.options.fullscreen = true; }},
+    {.name = "--scale", .kind = Kind::Range, .value = "N", .lo = 1, .hi = kMaxScale,
+     .help = "window: open at N x 320 by N x 240 (default 3, less\n"
+             "on a small screen)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.scale = static_cast<int>(v.number); }},
+    {.name = "--volume", .kind = Kind::Range, .value = "N", .lo = 0, .hi = 100,
+     .help = "loudness of the sound output, 0 to 100 (default 100);\n"
+             "the WAV of --wav and the volume bars are not changed",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.volume = static_cast<int>(v.number); }},
+    {.name = "--data", .kind = Kind::Text, .value = "DIR",
+     .help = "read the data files from DIR (by default from the\n"
+             "current folder when it holds them, else from where\n"
+             "they were installed)",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.dataDir = v.text; }},
+    {.name = "--version",
+     .help = "the version",
+     .land = [](CommandLine& cl, const Value&) { cl.version = true; }},
+    {.name = "--help",
+     .help = "this text",
+     .land = [](CommandLine& cl, const Value&) { cl.help = true; },
+     .shortName = "-h"},
+};
+// clang-format on
+
+// The value's check and parse: empty when it is good.
+std::string ParseValue(const OptionRow& option, const std::string& text, Value* v) {
     const std::string name = option.name;
+    const std::string given = ", not '" + text + "'";
+    v->text = text;
     switch (option.kind) {
         case Kind::Flag:
             return "";
         case Kind::Text:
-            if (value.empty()) return name + " needs a value";
-            if (name == "--lights" && value != "auto" && value != "none")
-                return "--lights needs auto or none, not '" + value + "'";
-            return "";
-        case Kind::Tick: {
-            int64_t t;
-            return ParseTick(value, &t) ? "" : name + " needs a display tick number, not '" + value + "'";
-        }
-        case Kind::TickList: {
-            std::vector<int64_t> ticks;
-            return ParseTickList(value, &ticks) ? ""
-                                                : name + " needs tick numbers separated by commas, not '" + value + "'";
-        }
-        case Kind::Scene:
-            return value.size() == 1 && value[0] >= '1' && value[0] <= '7'
-                       ? ""
-                       : name + " needs a scene number from 1 to 7, not '" + value + "'";
-        case Kind::Time: {
-            int64_t tick;
-            int32_t row;
-            std::string why;
-            return ParseSeekTime(value, &tick, &row, &why) ? "" : name + " '" + value + "': " + why;
+            return text.empty() ? name + " needs a value" : "";
+        case Kind::Choice: {
+            if (text.empty()) return name + " needs a value";
+            const std::string words = option.value;
+            const size_t bar = words.find('|');
+            if (text == words.substr(0, bar) || text == words.substr(bar + 1)) return "";
+            return name + " needs " + words.substr(0, bar) + " or " + words.substr(bar + 1) + given;
         }
         case Kind::OnOff:
-            return value == "on" || value == "off" ? "" : name + " needs on or off, not '" + value + "'";
-        case Kind::Scale: {
-            int n;
-            return ParseNumber(value, 1, kMaxScale, &n)
+            v->on = text == "on";
+            return text == "on" || text == "off" ? "" : name + " needs on or off" + given;
+        case Kind::Tick:
+            return ParseTick(text, &v->number) ? "" : name + " needs a display tick number" + given;
+        case Kind::TickList:
+            return ParseTickList(text, &v->ticks) ? "" : name + " needs tick numbers separated by commas" + given;
+        case Kind::TickPair:
+            v->ticks.resize(2);
+            return ParsePause(text, &v->ticks[0], &v->ticks[1])
                        ? ""
-                       : name + " needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" + value + "'";
-        }
-        case Kind::Volume: {
+                       : name + " needs T,D: a display tick and a number of ticks" + given;
+        case Kind::Range: {
             int n;
-            return ParseNumber(value, 0, 100, &n) ? "" : name + " needs a whole number from 0 to 100, not '" + value + "'";
+            if (!ParseNumber(text, option.lo, option.hi, &n))
+                return name + " needs a whole number from " + std::to_string(option.lo) + " to " +
+                       std::to_string(option.hi) + given;
+            v->number = n;
+            return "";
         }
-        case Kind::Pause: {
-            int64_t at, ticks;
-            return ParsePause(value, &at, &ticks) ? "" : name + " needs T,D: a display tick and a number of ticks, not '" + value + "'";
-        }
-        case Kind::Number: {
+        case Kind::Scene: {
             int n;
-            return ParseSmall(value, &n) ? "" : name + " needs a whole number, not '" + value + "'";
+            if (!ParseNumber(text, option.lo, option.hi, &n) || text != std::to_string(n))
+                return name + " needs a scene number from " + std::to_string(option.lo) + " to " +
+                       std::to_string(option.hi) + given;
+            v->number = n;
+            return "";
         }
-        case Kind::Size: {
-            int w, h;
-            return ParseSize(value, &w, &h) ? "" : name + " needs WIDTHxHEIGHT, e.g. 1600x1200, not '" + value + "'";
+        case Kind::Time: {
+            std::string why;
+            return ParseSeekTime(text, &v->tick, &v->row, &why) ? "" : name + " '" + text + "': " + why;
         }
+        case Kind::Count: {
+            int n;
+            if (!ParseSmall(text, &n)) return name + " needs a whole number" + given;
+            v->number = n;
+            return "";
+        }
+        case Kind::Size:
+            return ParseSize(text, &v->width, &v->height) ? "" : name + " needs WIDTHxHEIGHT, e.g. 1600x1200" + given;
     }
     return "";
 }
@@ -257,10 +388,21 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 std::string VersionText() { return std::string("t_nebula ") + NEBULA_VERSION; }
 
+namespace {
+
+// The mode words in a line: "playgame, lights and showzeb".
+std::string ModeWordList(const char* between, const char* last) {
+    std::string list;
+    const size_t n = std::size(kModeWords);
+    for (size_t i = 0; i < n; ++i) list += std::string(i == 0 ? "" : i + 1 == n ? last : between) + kModeWords[i];
+    return list;
+}
+
+}  // namespace
+
 std::string ModeWordWarning(const std::vector<std::string>& words) {
     if (words.empty()) return "";
     const std::string& word = words[0];
-    static const char* const kModeWords[] = {"playgame", "lights", "showzeb"};
     for (const char* mode : kModeWords)
         if (word == mode) return "";
     // The demo compares exactly, so "LIGHTS" and "playgmae" play the music
@@ -273,8 +415,8 @@ std::string ModeWordWarning(const std::vector<std::string>& words) {
         std::string shown = word;  // on one line, whatever was typed
         for (char& ch : shown)
             if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-        return "'" + shown + "' is not a mode word, so this is the music video (the mode words are playgame, " +
-               "lights and showzeb, in small letters; did you mean " + mode + "?)";
+        return "'" + shown + "' is not a mode word, so this is the music video (the mode words are " +
+               ModeWordList(", ", " and ") + ", in small letters; did you mean " + mode + "?)";
     }
     return "";
 }
@@ -283,12 +425,14 @@ namespace {
 
 CommandLine ParseWords(int argc, char** argv) {
     CommandLine cl;
-    bool maxTicksGiven = false;
-    std::vector<std::string> given;  // the options' names, in order
+    std::vector<const OptionRow*> given;  // the options, in order
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string word = argv[i];
-        if (word == "-h") {
-            cl.help = true;
+        const OptionRow* option = nullptr;
+        for (const OptionRow& row : kOptions)
+            if (row.shortName && word == row.shortName) option = &row;
+        if (option) {
+            option->land(cl, Value{});
             continue;
         }
         if (word.rfind("--", 0) != 0) {
@@ -297,68 +441,136 @@ CommandLine ParseWords(int argc, char** argv) {
         }
         const size_t eq = word.find('=');
         const std::string name = word.substr(0, eq);
-        const KnownOption* option = nullptr;
-        for (const KnownOption& s : kOptions)
-            if (name == s.name) option = &s;
+        for (const OptionRow& row : kOptions)
+            if (name == row.name) option = &row;
         if (!option) {
             cl.error = "unknown option " + name;
             break;
         }
-        std::string value;
+        std::string text;
         if (option->kind == Kind::Flag) {
             if (eq != std::string::npos) cl.error = name + " takes no value";
         } else if (eq != std::string::npos) {
-            value = word.substr(eq + 1);
+            text = word.substr(eq + 1);
         } else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
-            value = argv[++i];
+            text = argv[++i];
         } else {
             cl.error = name + " needs a value";
         }
-        if (cl.error.empty()) cl.error = CheckValue(*option, value);
-        if (cl.error.empty()) Apply(cl, name, value);
-        if (name == "--max-ticks") maxTicksGiven = true;
-        given.push_back(name);
+        Value value;
+        if (cl.error.empty()) cl.error = ParseValue(*option, text, &value);
+        if (cl.error.empty()) option->land(cl, value);
+        given.push_back(option);
     }
     if (!cl.error.empty() || cl.help || cl.version) return cl;
 
     PlatformOptions& o = cl.options;
     if (!o.contactSheet.empty() || !o.recordFile.empty()) o.headless = true;
-    if (!o.seekText.empty() && !cl.words.empty() && (cl.words[0] == "playgame" || cl.words[0] == "showzeb")) {
+    if (!o.seekText.empty() && !cl.words.empty() && (cl.words[0] == kModeGame || cl.words[0] == kModeHiddenPicture)) {
         cl.error = o.seekText.substr(0, o.seekText.find(' ')) + " starts the music video part-way; " + cl.words[0] +
                    " has no such places";
         return cl;
     }
     // The recording's own options say nothing without a recording.
-    for (const std::string& name : given)
-        if (o.recordFile.empty() && name.rfind("--record-", 0) == 0 && cl.error.empty())
-            cl.error = name + " works only with --record";
+    for (const OptionRow* option : given)
+        if (o.recordFile.empty() && option->needs == Needs::Record && cl.error.empty())
+            cl.error = std::string(option->name) + " works only with --record";
     if (cl.error.empty() && !o.recordFile.empty()) cl.error = plat::RecordCheckOptions(o);
     if (!cl.error.empty()) return cl;
     if (!o.headless) {
-        // These steer the virtual clock and mean nothing in real time.
-        const char* headlessOnly = !o.keyAt.empty() ? "--key-at"
-                                   : !o.shotAt.empty() ? "--shot-at"
-                                   : !o.mouseScript.empty() ? "--mouse-script"
-                                   : maxTicksGiven ? "--max-ticks"
-                                   : o.pauseAt >= 0 ? "--pause-at"
-                                                            : nullptr;
-        if (headlessOnly) cl.error = std::string(headlessOnly) + " works only with --headless";
+        // These steer the virtual clock and mean nothing in real time: the
+        // first of them in the table is named.
+        for (const OptionRow& row : kOptions)
+            if (row.needs == Needs::Headless && cl.error.empty() &&
+                std::find(given.begin(), given.end(), &row) != given.end())
+                cl.error = std::string(row.name) + " works only with --headless";
     }
     if (!o.realLights && !o.lightsDevices.empty()) cl.error = "--lights none and --lights-device cannot be combined";
     // Runs that could never end, or outputs that could never be written.
     const std::string mode = cl.words.empty() ? "" : cl.words[0];
-    if (cl.error.empty() && mode == "playgame" && !o.wavFile.empty())
+    if (cl.error.empty() && mode == kModeGame && !o.wavFile.empty())
         cl.error = "--wav records the music, and the game plays none";
     if (cl.error.empty() && o.headless && o.keyAt.empty()) {
-        if (mode == "showzeb")
+        if (mode == kModeHiddenPicture)
             cl.error = "showzeb --headless needs --key-at: the hidden picture stays until a key";
-        else if (mode == "playgame" && o.mouseScript.empty() && !o.noMouse)
+        else if (mode == kModeGame && o.mouseScript.empty() && !o.noMouse)
             cl.error = "playgame --headless needs --mouse-script or --key-at to end the game";
     }
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
     o.shotAt.erase(std::unique(o.shotAt.begin(), o.shotAt.end()), o.shotAt.end());
     return cl;
+}
+
+// The first word's meanings, as --help lists them.
+const struct {
+    const char* word;
+    const char* help;
+} kModeHelp[] = {
+    {"no word", "the music video (any other word too)"},
+    {kModeLights, "the music video with the keyboard-light show"},
+    {kModeGame, "the mouse game"},
+    {kModeHiddenPicture, "the hidden picture"},
+};
+
+// Text of its own after the options: the window's keys, the lights, the
+// exit codes.
+constexpr const char* kUsageEnd =
+    "\n"
+    "Keys in the window: Alt+Enter or F11 toggles fullscreen; F12 saves the\n"
+    "picture shown as PNG into the --shot-dir folder (the 320x200 picture and a\n"
+    "1600x1200 copy, or the text screen); Pause freezes picture and music until\n"
+    "the next key. None of these is a key to the demo: any other key ends the\n"
+    "music video (or the hidden picture, or the game). The last text screen stays\n"
+    "until a key, a click or closing the window.\n"
+    "\n"
+    "The light show changes only the three lights, never the lock states, and\n"
+    "gives the keyboard its own lights back however the program ends. The real\n"
+    "lights need a text console (run there), or write access to the keyboard's\n"
+    "event device (be in the input group); one line on standard error says which\n"
+    "is used.\n"
+    "\n"
+    "exit codes:\n"
+    "  0        the music video ended (at its end or by a key), also after a\n"
+    "           sound-system error (\"MIDAS Error: ...\")\n"
+    "  1        the game or the hidden picture ended, or there is no mouse\n"
+    "  2-5, 100, 101, 103\n"
+    "           a data file failed, as a DOS error number: 2 file not found,\n"
+    "           3 path not found, 4 too many open files, 5 access denied,\n"
+    "           100 read error or unusable contents, 101 write error,\n"
+    "           103 file not open\n"
+    "  99       no usable sound configuration: run t_nebula-setup\n"
+    "  203      out of memory\n"
+    "  64       bad command line\n"
+    "  65       a file named on the command line is malformed (the file and\n"
+    "           line are named)\n"
+    "  66       a file named on the command line cannot be opened\n"
+    "  73       an output cannot be created (shots, WAV, trace, contact sheet,\n"
+    "           recording), or no display can be opened for the window\n"
+    "  74       writing an output failed during the run\n"
+    "  75       a headless run stopped because it could never end\n"
+    "  128+N    stopped by signal N\n";
+
+// `head` padded to `column`, then the lines of `help`, each further one
+// indented to that column.
+std::string UsageEntry(std::string head, size_t column, const std::string& help) {
+    head.resize(std::max(column, head.size() + 1), ' ');
+    for (char c : help) head += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
+    return head + "\n";
+}
+
+std::string MakeUsage() {
+    std::string text = "usage: t_nebula [" + ModeWordList(" | ", " | ") + "] [options]\n\n";
+    for (const auto& mode : kModeHelp) text += UsageEntry(std::string("  ") + mode.word, 15, mode.help);
+    text += "\noptions (anywhere on the line):\n";
+    for (const OptionRow& row : kOptions) {
+        std::string head = "  ";
+        if (row.shortName) head += std::string(row.shortName) + ", ";
+        head += row.name;
+        if (*row.value) head += std::string(" ") + row.value;
+        text += UsageEntry(head, 25, row.help);
+    }
+    return text + kUsageEnd;
 }
 
 }  // namespace
@@ -373,110 +585,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 const char* UsageText() {
-    return "usage: t_nebula [playgame | lights | showzeb] [options]\n"
-           "\n"
-           "  no word      the music video (any other word too)\n"
-           "  lights       the music video with the keyboard-light show\n"
-           "  playgame     the mouse game\n"
-           "  showzeb      the hidden picture\n"
-           "\n"
-           "options (anywhere on the line):\n"
-           "  --headless             no window and no sound device; a virtual clock that\n"
-           "                         moves only where the program waits, so every run is\n"
-           "                         the same\n"
-           "  --uncapped             draw the scenes as fast as the machine allows (the\n"
-           "                         window still shows at most one frame per 70 Hz tick)\n"
-           "  --no-mouse             act as if no mouse driver were loaded\n"
-           "  --key-at T             headless: a key arrives at display tick T (repeatable)\n"
-           "  --shot-at T1,T2,...    headless: save the display as these ticks end, as\n"
-           "                         DIR/tick-NNNNNN.png (ticks never reached are named)\n"
-           "  --shot-dir DIR         where the shots go (default: the current folder)\n"
-           "  --trace FILE           write the run's events as JSON lines, in tick order\n"
-           "                         (scenes, modes, lights as they change, the game's\n"
-           "                         hits, misses and end with score, energy and reason)\n"
-           "  --wav FILE             write the music that was played as a WAV file\n"
-           "  --mouse-script FILE    headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
-           "                         320-column picture coordinates, bit 0 left, bit 1 right\n"
-           "  --contact-sheet FILE   headless: one PNG with a frame of every 3 seconds\n"
-           "  --record FILE          headless: record the run as a video with its music;\n"
-           "                         FILE.mkv lossless (FFV1 RGB, FLAC), FILE.mp4 (H.264,\n"
-           "                         AAC; plays in browsers), FILE.webm (VP9, Opus)\n"
-           "  --record-size WxH      the video's frame size (default 1600x1200: each pixel\n"
-           "                         5x6, exactly 4:3); the picture is scaled by whole\n"
-           "                         pixels into the largest 4:3 area, centred on black;\n"
-           "                         even sizes for .mp4\n"
-           "  --record-fps N         frames per second, 1 to 70 (default 70, one per\n"
-           "                         display tick); fewer show the tick at each instant\n"
-           "  --record-quality Q     lower is better: .mp4 0-51 (default 23), .webm 0-63\n"
-           "                         (default 30); .mkv is lossless and takes none\n"
-           "  --record-lamps on|off  draw the keyboard lights in the bottom-right corner\n"
-           "                         once the program uses them (default on)\n"
-           "  --scene N              start the music video at the first frame of scene N\n"
-           "                         (1 title, 2 tiles, 3 objects, 4 tunnel, 5 landscape,\n"
-           "                         6 cloud, 7 finale)\n"
-           "  --from TIME            start it at a moment: m:ss, seconds, or row:R (the\n"
-           "                         first frame once the song reaches row R). A seek\n"
-           "                         plays the show up to there unseen and unheard, so the\n"
-           "                         picture is exactly that of a full run; it takes at\n"
-           "                         most about 5 s (to the finale, on a 2020s desktop).\n"
-           "                         Ticks in shots and traces still count from the start\n"
-           "                         of the show; the WAV starts at the seek point\n"
-           "  --lights auto|none     lights: drive the real keyboard's lights (auto, the\n"
-           "                         default: the text console, else every evdev keyboard\n"
-           "                         this user may write) or leave them alone (none);\n"
-           "                         headless runs leave them alone unless devices are named\n"
-           "  --lights-device PATH   lights: drive this event device (/dev/input/eventN)\n"
-           "                         instead of looking (repeatable); a file or FIFO gets\n"
-           "                         the input_event records\n"
-           "  --max-ticks T          headless: stop with exit code 75 once the run reaches\n"
-           "                         display tick T (default 252000, one hour)\n"
-           "  --pause-at T,D         headless: pause as display tick T ends, for D ticks\n"
-           "  --vsync on|off         window: show frames in step with the display's\n"
-           "                         refresh (default on; off: on the demo's own 70 Hz)\n"
-           "  --fullscreen           window: start fullscreen\n"
-           "  --scale N              window: open at N x 320 by N x 240 (default 3, less\n"
-           "                         on a small screen)\n"
-           "  --volume N             loudness of the sound output, 0 to 100 (default 100);\n"
-           "                         the WAV of --wav and the volume bars are not changed\n"
-           "  --data DIR             read the data files from DIR (by default from the\n"
-           "                         current folder when it holds them, else from where\n"
-           "                         they were installed)\n"
-           "  --version              the version\n"
-           "  -h, --help             this text\n"
-           "\n"
-           "Keys in the window: Alt+Enter or F11 toggles fullscreen; F12 saves the\n"
-           "picture shown as PNG into the --shot-dir folder (the 320x200 picture and a\n"
-           "1600x1200 copy, or the text screen); Pause freezes picture and music until\n"
-           "the next key. None of these is a key to the demo: any other key ends the\n"
-           "music video (or the hidden picture, or the game). The last text screen stays\n"
-           "until a key, a click or closing the window.\n"
-           "\n"
-           "The light show changes only the three lights, never the lock states, and\n"
-           "gives the keyboard its own lights back however the program ends. The real\n"
-           "lights need a text console (run there), or write access to the keyboard's\n"
-           "event device (be in the input group); one line on standard error says which\n"
-           "is used.\n"
-           "\n"
-           "exit codes:\n"
-           "  0        the music video ended (at its end or by a key), also after a\n"
-           "           sound-system error (\"MIDAS Error: ...\")\n"
-           "  1        the game or the hidden picture ended, or there is no mouse\n"
-           "  2-5, 100, 101, 103\n"
-           "           a data file failed, as a DOS error number: 2 file not found,\n"
-           "           3 path not found, 4 too many open files, 5 access denied,\n"
-           "           100 read error or unusable contents, 101 write error,\n"
-           "           103 file not open\n"
-           "  99       no usable sound configuration: run t_nebula-setup\n"
-           "  203      out of memory\n"
-           "  64       bad command line\n"
-           "  65       a file named on the command line is malformed (the file and\n"
-           "           line are named)\n"
-           "  66       a file named on the command line cannot be opened\n"
-           "  73       an output cannot be created (shots, WAV, trace, contact sheet,\n"
-           "           recording), or no display can be opened for the window\n"
-           "  74       writing an output failed during the run\n"
-           "  75       a headless run stopped because it could never end\n"
-           "  128+N    stopped by signal N\n";
+    static const std::string text = MakeUsage();
+    return text.c_str();
 }
 
 }  // namespace nebula

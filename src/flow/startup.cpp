@@ -76,7 +76,7 @@ static void LoadObject(O3dObject& object, const ObjectFile& file) {
 void StartUp(const std::vector<std::string>& words) {
     const std::string mode = words.empty() ? std::string() : words[0];
     // Closing the window ends a mode as the mode itself would end.
-    if (mode == "playgame" || mode == "showzeb") PlatformSetCloseExitCode(1);
+    if (mode == kModeGame || mode == kModeHiddenPicture) PlatformSetCloseExitCode(1);
     // Which files the platform looks for in the data folder.
     PlatformSetDataFileNames(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)));
 
@@ -105,7 +105,7 @@ void StartUp(const std::vector<std::string>& words) {
     LoadObject(Object2, kObjectFiles[1]);
     LoadObject(Object3, kObjectFiles[2]);
 
-    if (mode == "playgame") {
+    if (mode == kModeGame) {
         game::RunGame(150);
         PlatformExit(1);
     }
@@ -115,7 +115,7 @@ void StartUp(const std::vector<std::string>& words) {
     // the first load, as they always were.
     if (archiveFound) CheckArchivePictures(kDataArchive);
 
-    sound::LightsOn = (mode == "lights") ? 1 : 0;
+    sound::LightsOn = (mode == kModeLights) ? 1 : 0;
     if (sound::LightsOn) PlatformClaimKeyboardLights();  // the real keyboard's lights join the show
     PageD = AllocPage();
     sound::Init();
@@ -126,7 +126,7 @@ void StartUp(const std::vector<std::string>& words) {
     sound::SyncToScreen(ScreenSync, sound::FrameHook, nullptr, nullptr);
     sound::TickCount.store(0);
 
-    if (mode == "showzeb") ShowHiddenPicture();
+    if (mode == kModeHiddenPicture) ShowHiddenPicture();
 }
 
 }  // namespace nebula
