@@ -81,7 +81,7 @@ void RunFilter(benchmark::State& state, F filter, Pages& p = TestPages()) {
     const double copy = CopySeconds();
     const Simd level = static_cast<Simd>(state.range(0));
     SetSimdLevel(level);
-    state.SetLabel(SimdName(level));
+    state.SetLabel(SimdName(SimdLevel()));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         filter(p);
@@ -90,12 +90,12 @@ void RunFilter(benchmark::State& state, F filter, Pages& p = TestPages()) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (state.iterations() > 0)
         state.counters["x_copy"] = took.count() / static_cast<double>(state.iterations()) / copy;
-    SetSimdLevel(SimdSupported());
+    SetSimdLevel(SimdCeiling());
 }
 
 // Every level this processor supports.
 void Levels(benchmark::internal::Benchmark* b) {
-    for (int level = 0; level <= static_cast<int>(SimdSupported()); ++level) b->Arg(level);
+    for (int level = 0; level <= static_cast<int>(SimdCeiling()); ++level) b->Arg(level);
 }
 
 void BM_NormalCopy(benchmark::State& state) {

@@ -55,7 +55,7 @@ void BM_EnvTriangle(benchmark::State& state) {
         benchmark::DoNotOptimize(PageA[100 * 320 + 150]);
     }
     state.SetItemsProcessed(state.iterations());
-    SetSimdLevel(SimdSupported());
+    SetSimdLevel(SimdCeiling());
 }
 
 void BM_MakePlasma(benchmark::State& state) {
@@ -104,7 +104,7 @@ void BM_CloudFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EnvTriangle)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int level = 0; level <= static_cast<int>(SimdSupported()); ++level) b->Arg(level);
+    for (int level = 0; level <= static_cast<int>(SimdCeiling()); ++level) b->Arg(level);
 });
 BENCHMARK(BM_MakePlasma)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawVoxelLandscape)->Unit(benchmark::kMicrosecond);

@@ -137,7 +137,7 @@ void BM_SceneFrame(benchmark::State& state) {
         drawing += frame - pumpTime;
         mixing += pumpTime;
     }
-    state.SetLabel(scene.name);
+    state.SetLabel(std::string(scene.name) + " " + SimdName(SimdLevel()));
     const double frames = static_cast<double>(state.iterations());
     state.counters["mix_us"] = mixing.count() / frames * 1e6;
     // How many times the drawing fits into one display frame of 1/70 s.
@@ -176,7 +176,7 @@ void BM_ObjectFaces(benchmark::State& state) {
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["frame_us"] = spent.count() / (static_cast<double>(state.iterations()) * kPoses);
     sound::TickCount.store(savedTick);
-    SetSimdLevel(SimdSupported());
+    SetSimdLevel(SimdCeiling());
 }
 
 // One seventieth of a second of music, tick after tick, from where the
@@ -197,5 +197,9 @@ void BM_MixTick(benchmark::State& state) {
 // A fixed count of frames (five seconds of the demo) keeps each scene's
 // frames within the part of the song they are meant to time.
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Iterations(350)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ObjectFaces)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectFaces)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int level = 0; level <= static_cast<int>(SimdCeiling()); ++level) b->Arg(level);
+    })
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixTick)->Iterations(700)->Unit(benchmark::kMicrosecond);

@@ -35,8 +35,13 @@ Simd StartingLevel() {
 
 }  // namespace
 
+Simd SimdCeiling() {
+    static const Simd ceiling = StartingLevel();
+    return ceiling;
+}
+
 namespace cpu_detail {
-Simd level = StartingLevel();
+Simd level = SimdCeiling();
 }
 
 void SetSimdLevel(Simd level) {

@@ -23,6 +23,10 @@ extern Simd level;
 
 // The best level this processor offers.
 Simd SimdSupported();
+// The best level this run may use: what the processor offers, capped by
+// NEBULA_SIMD when it names a level. Programs that try several levels (the
+// bench) go up to this one and come back to it.
+Simd SimdCeiling();
 // The level in use: the best supported, or less as NEBULA_SIMD or
 // SetSimdLevel ask.
 inline Simd SimdLevel() { return cpu_detail::level; }
