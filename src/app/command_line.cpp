@@ -298,6 +298,12 @@ constexpr OptionRow kOptions[] = {
              "current folder when it holds them, else from where\n"
              "they were installed)",
      .land = [](CommandLine& cl, const Value& v) { cl.options.dataDir = v.text; }},
+    {.name = "--menu",
+     .help = "as the desktop menu starts it: without a sound\n"
+             "configuration, write the default one (detect the\n"
+             "output) into ~/.config/t_nebula, say so, and play\n"
+             "(without --menu: \"Run setup dude!\", exit code 99)",
+     .land = [](CommandLine& cl, const Value&) { cl.options.fromMenu = true; }},
     {.name = "--version",
      .help = "the version",
      .land = [](CommandLine& cl, const Value&) { cl.version = true; }},

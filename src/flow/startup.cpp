@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "flow/data_files.h"
@@ -67,6 +68,23 @@ static std::string NoSetupHelp() {
            "; t_nebula-setup writes one (t_nebula-setup --defaults for the defaults)";
 }
 
+// A start from the desktop menu has no terminal to run the setup in: the
+// default configuration (detect the output when the demo starts) is
+// written where the demo reads it, with one line that says so. False when
+// it cannot be written; the start-up then stops as without one.
+static bool WriteDefaultSetup() {
+    const std::string path = PlatformConfigPath("MIDAS.CFG");
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return false;  // a read-only one is the user's; left alone
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string error;
+    if (!sound::WriteConfigFile(path, sound::SoundConfig{}, &error) || !SoundSetupPresent()) return false;
+    PlatformMessage("there was no sound configuration, so the default one was written to " + path +
+                    " (detect the output when the demo starts); t_nebula-setup changes it");
+    return true;
+}
+
 static void LoadObject(O3dObject& object, const ObjectFile& file) {
     object.FileName = file.name;
     object.Scale = file.scale;
@@ -81,7 +99,7 @@ void StartUp(const std::vector<std::string>& words) {
     PlatformSetDataFileNames(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)));
 
     PlatformConsoleWrite("Checking sound setup.\n");
-    if (!SoundSetupPresent()) {
+    if (!SoundSetupPresent() && !(PlatformGetOptions().fromMenu && WriteDefaultSetup())) {
         PlatformConsoleWrite("Run setup dude!\n");
         PlatformMessage(NoSetupHelp());
         PlatformExit(99);

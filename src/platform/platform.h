@@ -56,6 +56,9 @@ struct PlatformOptions {
     int recordFps = 70;                   // 1..70; below 70 each frame is the tick showing at its instant
     int recordQuality = -1;               // crf-like, lower is better; -1 for the codec's default
     bool recordLamps = true;              // the keyboard lights drawn in a corner once they are used
+    // Started from the desktop menu (--menu): without a sound configuration
+    // the default one is written instead of stopping with "Run setup dude!".
+    bool fromMenu = false;
 };
 
 // Start and stop. PlatformInit opens no window yet: the display stays in

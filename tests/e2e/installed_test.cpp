@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "sound/sound.h"
 #include "support/png_read.h"
 #include "support/run_program.h"
 
@@ -31,11 +32,16 @@ protected:
         for (const std::string& line : Lines(ReadAll(fs::path(NEBULA_SOURCE_DIR) / "Makefile")))
             if (line.rfind("RUN_TARGETS = ", 0) == 0) targets = line.substr(14);
         const std::string log = (root / "install.log").string();
-        fs::remove_all(fs::path(NEBULA_BINARY_DIR) / "icons");
+        // ctest runs this suite's tests side by side: one at a time here.
+        const int lock = ::open((fs::path(NEBULA_BINARY_DIR) / "install-test.lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        std::error_code ec;
+        fs::remove_all(fs::path(NEBULA_BINARY_DIR) / "icons", ec);
         const std::string cmd = "cmake --build '" + std::string(NEBULA_BINARY_DIR) + "' --target " + targets + " > '" +
                                 log + "' 2>&1 && cmake --install '" + std::string(NEBULA_BINARY_DIR) + "' --prefix '" +
                                 (root / "prefix").string() + "' >> '" + log + "' 2>&1";
         installed = !targets.empty() && std::system(cmd.c_str()) == 0;
+        if (lock >= 0) ::close(lock);
     }
     static void TearDownTestSuite() {
         delete scratch;
@@ -102,6 +108,32 @@ TEST_F(Installed, RunsFromAnotherFolderAfterSetUpAndWritesOnlyTheUsersConfigurat
     EXPECT_EQ(Listing(data), dataBefore) << "nothing is written into the installed data folder";
 }
 
+TEST_F(Installed, AStartFromTheMenuWritesTheDefaultConfigurationOnceAndPlays) {
+    // The desktop entry starts the demo with --menu; typed in a terminal
+    // without it, the demo still wants its setup run first.
+    const fs::path config = root / "home" / ".config" / "t_nebula" / "MIDAS.CFG";
+    fs::remove(config);
+    Result typed = Run("t_nebula", "--headless --key-at 10");
+    EXPECT_EQ(typed.exitCode, 99);
+    EXPECT_EQ(typed.out, "Checking sound setup.\nRun setup dude!\n");
+    EXPECT_FALSE(fs::exists(config));
+
+    const std::string says = "t_nebula: there was no sound configuration, so the default one was written to " +
+                             config.string() + " (detect the output when the demo starts); t_nebula-setup changes it\n";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "second start");
+        Result r = Run("t_nebula", "--menu --headless --key-at 10");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("A Zandoviqueltarbrims Release"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find(says) != std::string::npos, run == 0) << r.err;
+    }
+    nebula::sound::SoundConfig written;
+    std::string error;
+    ASSERT_TRUE(nebula::sound::ReadConfigFile(config.string(), &written, &error)) << error;
+    EXPECT_EQ(written.device, -1) << "detect";
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
 TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
     const fs::path share = root / "prefix" / "share";
     for (const char* page : {"t_nebula.6", "t_nebula-setup.6", "t_nebula-forge.6"}) {
@@ -117,6 +149,7 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
             const std::string program = line.substr(5, line.find(' ') == std::string::npos ? std::string::npos
                                                                                           : line.find(' ') - 5);
             EXPECT_TRUE(fs::exists(root / "prefix" / "bin" / program)) << line;
+            if (program == "t_nebula") EXPECT_EQ(line.rfind("Exec=t_nebula --menu", 0), 0u) << line;
         }
         if (line.rfind("Icon=", 0) == 0) {
             EXPECT_EQ(line, "Icon=t_nebula");
