@@ -284,6 +284,12 @@ void RunGame(int32_t targetCount) {
     }
     CloseGraphics();
     PlatformStopGameClock();
+    // The text screen stays empty, as it always did; the terminal gets the
+    // result.
+    const int32_t hit = TargetCount - CountAlive();
+    PlatformTerminalWrite("Score: " + std::to_string(Score) + ", " + std::to_string(hit) + " of " +
+                          std::to_string(TargetCount) + " targets hit (" +
+                          std::to_string(TargetCount > 0 ? hit * 100 / TargetCount : 0) + "%)\n");
 }
 
 }  // namespace nebula::game

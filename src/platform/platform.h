@@ -243,6 +243,9 @@ void PlatformReleaseKeyboardLights();
 // Console output: before the graphics mode to standard output only; from
 // PlatformSetTextMode (CloseGraphics) on, also to the text screen.
 void PlatformConsoleWrite(const std::string& text);
+// To standard output only, the terminal's copy of the console: for what the
+// port adds there and the demo's own text screen never showed.
+void PlatformTerminalWrite(const std::string& text);
 
 // The machine's 8x8 character font (characters 0..127, 32..126 drawn; eight
 // bytes per character, top row first, bit 7 the leftmost pixel). Our own

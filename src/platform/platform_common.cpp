@@ -639,6 +639,13 @@ void PlatformConsoleWrite(const std::string& text) {
     if (machine.textScreen) TextWrite(machine.text, text);
 }
 
+void PlatformTerminalWrite(const std::string& text) {
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    terminalMidLine = text.back() != '\n';
+}
+
 // Nothing before the seek point is traced: the trace starts where the run
 // is seen from.
 void PlatformTrace(const std::string& fields) {

@@ -153,6 +153,8 @@ TEST(Game, HoldingTheBlastDrainsTheEnergyAndLosesTheGame) {
     EXPECT_EQ(Field(end[0], "score"), 0);
     EXPECT_LT(Field(end[0], "energy"), 3);
     EXPECT_EQ(Field(end[0], "game_tick") - Field(start[0], "game_tick"), 101) << "102 frames, the first at once";
+    // The result on the terminal, on a line of its own after the start-up's.
+    EXPECT_EQ(r.out, "Checking sound setup.\nLoading....\nScore: 0, 0 of 150 targets hit (0%)\n");
 }
 
 TEST(Game, AKeyEndsTheGameAtTheEndOfTheFrame) {
@@ -207,6 +209,9 @@ TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
     EXPECT_EQ(StringField(end[0], "reason"), "all hit");
     EXPECT_EQ(Field(end[0], "hit"), 150);
     EXPECT_EQ(Field(end[0], "score"), 50 * 150 - 25 * static_cast<long long>(misses.size()));
+    EXPECT_NE(r.out.find("\nScore: " + std::to_string(Field(end[0], "score")) + ", 150 of 150 targets hit (100%)\n"),
+              std::string::npos)
+        << r.out;
 
     char name[32];
     std::snprintf(name, sizeof name, "tick-%06lld.png", key - 1);
