@@ -5,6 +5,7 @@
 // failures and an output that cannot be created; libav loaded only for a
 // recording, and a clear refusal without the recorder plugin.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +207,31 @@ TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
     // Laid out for browsers: the index comes before the frames.
     const std::string mp4 = ReadAll(s.dir / "a.mp4");
     EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+}
+
+// The workers follow the cores the process may use (taskset, a cgroup's
+// cpuset), not the machine's: one less than the mask's cores, at least one.
+TEST(Record, WorkersFollowTheAffinityMask) {
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &own)) cpus.push_back(c);
+    Scratch s("record_workers");
+    for (size_t cores : {size_t{1}, size_t{3}}) {
+        if (cores > cpus.size()) continue;
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (size_t i = 0; i < cores; ++i) CPU_SET(cpus[i], &mask);
+        ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);  // the program inherits it
+        const Result r = RunDemo(s.dir, "--record w.mkv --record-size 320x240 --key-at 30");
+        sched_setaffinity(0, sizeof own, &own);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const size_t workers = cores > 1 ? cores - 1 : 1;
+        EXPECT_NE(r.err.find(", " + std::to_string(workers) + (workers == 1 ? " worker\n" : " workers\n")),
+                  std::string::npos)
+            << cores << " cores: " << r.err;
+    }
 }
 
 TEST(Record, TheLightShowsLampsInTheCorner) {

@@ -42,6 +42,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -597,10 +598,19 @@ void ConvertAudio(Recorder& r, const uint8_t* samples, int frames, bool flush) {
 
 // ---- start, progress, end ------------------------------------------------------
 
-int WorkerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores) - 1, 1, 16);
+// The cores this process may run on: its affinity mask, which taskset and
+// cgroup cpusets narrow and std::thread::hardware_concurrency ignores (one
+// worker per core of the machine under a 5-core mask only adds threads and
+// memory). The machine's count where the mask cannot be read.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
+
+// The demo's own thread keeps a core.
+int WorkerCount() { return std::clamp(UsableCores() - 1, 1, 16); }
 
 void FreeRecorder(Recorder* r) {
     if (!r) return;
@@ -848,9 +858,12 @@ bool Finish(std::string* error) {
         const auto size = std::filesystem::file_size(r.file, ec);
         const double seconds = static_cast<double>(r.framesWritten) / r.fps;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.startTime).count();
-        std::fprintf(stderr, "t_nebula: recorded %s: %lld frames at %d fps, %s (%.2f s), %.1f MB, %.1fx real time\n",
+        std::fprintf(stderr,
+                     "t_nebula: recorded %s: %lld frames at %d fps, %s (%.2f s), %.1f MB, %.1fx real time, "
+                     "%zu worker%s\n",
                      r.file.c_str(), static_cast<long long>(r.framesWritten), r.fps, Clock(seconds).c_str(), seconds,
-                     ec ? 0.0 : size / 1e6, elapsed > 0 ? r.ticksEnded / (kTicksPerSecond * elapsed) : 0.0);
+                     ec ? 0.0 : size / 1e6, elapsed > 0 ? r.ticksEnded / (kTicksPerSecond * elapsed) : 0.0,
+                     r.workers.size(), r.workers.size() == 1 ? "" : "s");
     } else {
         *error = r.failure;
     }
