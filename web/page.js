@@ -185,6 +185,214 @@
     if (!on && document.pointerLockElement === canvas) document.exitPointerLock();
   }
 
+  // ---- sound ------------------------------------------------------------------------
+
+  // The program mixes the music and hands it over by sample number
+  // (src/sound/web/page_audio_web.cpp); the page keeps the clock of the
+  // sample heard. While the browser's audio clock runs, that clock is the
+  // AudioContext's: the sample played at context time t is
+  // base + (t - t0) * rate, and the one heard now is that of the time the
+  // output latency ago. While it does not run (no sound device, autoplay
+  // blocked, the context suspended), the page's own clock counts on from
+  // the same sample and the samples are dropped unheard, as the native
+  // No Sound output drops them: the show goes on either way, and the clock
+  // that takes over goes on from where the other one was.
+
+  // Plays what it has of the samples due in `out` (one array per channel),
+  // the first of them at context time `time`: silence where none came.
+  // Used by the AudioWorklet (its source is this function's text) and by the
+  // ScriptProcessor where there is no worklet.
+  function renderSound(store, time, contextRate, out) {
+    const map = store.map, n = out[0].length;
+    if (!map) { for (const channel of out) channel.fill(0); return; }
+    const chunks = store.chunks, step = map.rate / contextRate;
+    let at = map.base + (time - map.t0) * map.rate;
+    while (chunks.length && chunks[0].first + chunks[0].frames <= at) chunks.shift();
+    let k = 0;
+    for (let j = 0; j < n; j++, at += step) {
+      const i = Math.floor(at);
+      while (k < chunks.length && chunks[k].first + chunks[k].frames <= i) k++;
+      const chunk = chunks[k];
+      const has = chunk && i >= chunk.first;
+      for (let c = 0; c < out.length; c++) {
+        out[c][j] = has ? chunk.data[Math.min(c, chunk.data.length - 1)][i - chunk.first] : 0;
+      }
+    }
+  }
+  const WORKLET = `${renderSound.toString()}
+    class NebulaOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.store = { map: null, chunks: [] };
+        this.port.onmessage = (e) => {
+          if (e.data.chunk) this.store.chunks.push(e.data.chunk);
+          else this.store.map = e.data.map;
+        };
+      }
+      process(inputs, outputs) { renderSound(this.store, currentTime, sampleRate, outputs[0]); return true; }
+    }
+    registerProcessor('nebula-output', NebulaOutput);`;
+
+  const NO_SOUND = 'No sound: the browser has not let this page play any (no sound device, or sound blocked ' +
+                   'for this site); the show goes on silently. Allow sound for the page, or plug in a sound ' +
+                   'device, then click the picture.';
+  const sound = {
+    context: null, node: null, port: null, local: null, kind: 'none',
+    rate: 44100, channels: 2, bits: 16, frameBytes: 4,
+    running: false, paused: false, onAudio: false,
+    base: 0, t0: 0, last: 0,        // the clock: sample `base` was heard at time t0
+    seenTime: -1, seenAt: 0,        // the audio clock's last reading and when it moved
+    startedAt: 0,
+  };
+  stats.sound = () => ({ kind: sound.kind, clock: sound.onAudio ? 'audio' : 'page', heard: sound.last,
+                         rate: sound.rate, state: sound.context ? sound.context.state : 'none' });
+
+  // Made on the click that starts the demo: browsers let sound start only
+  // from a click or a key. The worklet where there is one (pages served
+  // over https, from localhost or from a file), the ScriptProcessor where not.
+  function makeSound() {
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextType) return;
+    try {
+      sound.context = new AudioContextType({ sampleRate: 44100, latencyHint: 'interactive' });
+    } catch (e) {
+      sound.context = new AudioContextType();
+    }
+    const context = sound.context;
+    context.resume().catch(() => {});
+    if (context.audioWorklet && window.AudioWorkletNode) {
+      const url = URL.createObjectURL(new Blob([WORKLET], { type: 'text/javascript' }));
+      context.audioWorklet.addModule(url).then(() => {
+        sound.node = new AudioWorkletNode(context, 'nebula-output', { numberOfInputs: 0, outputChannelCount: [2] });
+        sound.port = sound.node.port;
+        sound.node.connect(context.destination);
+        sound.kind = 'worklet';
+      }).catch((e) => { console.warn(`page: no AudioWorklet (${e.message}); using a ScriptProcessor`); useScriptProcessor(); });
+    } else {
+      useScriptProcessor();
+    }
+  }
+
+  function useScriptProcessor() {
+    const context = sound.context;
+    sound.local = { map: null, chunks: [] };
+    sound.node = context.createScriptProcessor(2048, 0, 2);
+    sound.node.onaudioprocess = (e) => {
+      const out = [];
+      for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) out.push(e.outputBuffer.getChannelData(c));
+      renderSound(sound.local, e.playbackTime, context.sampleRate, out);
+    };
+    sound.node.connect(context.destination);
+    sound.kind = 'scriptprocessor';
+  }
+
+  function post(message) {
+    if (sound.port) sound.port.postMessage(message, message.chunk ? message.chunk.data.map((d) => d.buffer) : []);
+    else if (sound.local) { if (message.chunk) sound.local.chunks.push(message.chunk); else sound.local.map = message.map; }
+  }
+
+  const latency = () => (sound.context.outputLatency || 0) + (sound.context.baseLatency || 0);
+
+  // The audio clock runs if the context plays and its time has moved.
+  function audioRuns() {
+    const context = sound.context;
+    if (!context || !sound.node || context.state !== 'running') return false;
+    const now = performance.now(), time = context.currentTime;
+    if (time !== sound.seenTime) { sound.seenTime = time; sound.seenAt = now; return true; }
+    // Between two quanta the time stands; for longer, the clock has stopped.
+    return now - sound.seenAt < 250;
+  }
+
+  function heard() {
+    if (!sound.running) return sound.last;
+    if (sound.paused) return sound.last;
+    const now = performance.now(), runs = audioRuns();
+    if (sound.onAudio && !runs) {
+      // The audio clock stopped: the page's goes on from where it was.
+      sound.onAudio = false;
+      sound.base = sound.last;
+      sound.t0 = now;
+      post({ map: null });
+      noSound(true);
+    } else if (!sound.onAudio && runs) {
+      // Sound plays from the sample the page's clock has reached.
+      sound.onAudio = true;
+      sound.base = sound.last;
+      sound.t0 = sound.context.currentTime - latency();
+      post({ map: { base: sound.base, t0: sound.t0, rate: sound.rate } });
+      noSound(false);
+    }
+    const at = sound.onAudio ? sound.base + (sound.context.currentTime - latency() - sound.t0) * sound.rate
+                             : sound.base + (now - sound.t0) * sound.rate / 1000;
+    sound.last = Math.max(sound.last, Math.floor(at));
+    if (!sound.onAudio && now - sound.startedAt > 1000) noSound(true);
+    return sound.last;
+  }
+
+  let noSoundShown = false;
+  function noSound(on) {
+    if (on === noSoundShown) return;
+    noSoundShown = on;
+    $('nosound').textContent = on ? NO_SOUND : '';
+    if (on) console.info('page: no sound output runs; the page clock drives the show');
+    else console.info(`page: sound plays (${sound.kind})`);
+  }
+
+  sound.api = {
+    frameBytes: 4,
+    open(rate, channels, bits) {
+      Object.assign(sound, { rate, channels, bits, frameBytes: channels * bits / 8 });
+      sound.api.frameBytes = sound.frameBytes;
+    },
+    start(first) {
+      sound.running = true;
+      sound.paused = false;
+      sound.onAudio = false;
+      sound.base = sound.last = first;
+      sound.t0 = sound.startedAt = performance.now();
+      sound.feeder = setInterval(() => {
+        try { window.Module._nebula_page_audio_feed(); } catch (e) { clearInterval(sound.feeder); }
+      }, 20);
+    },
+    pause(paused) {
+      if (paused === sound.paused) return;
+      heard();
+      sound.paused = paused;
+      if (paused) { post({ map: null }); return; }
+      // Each clock goes on from the sample that was heard when it stopped.
+      sound.base = sound.last;
+      sound.t0 = sound.onAudio ? sound.context.currentTime - latency() : performance.now();
+      if (sound.onAudio) post({ map: { base: sound.base, t0: sound.t0, rate: sound.rate } });
+    },
+    close() {
+      sound.running = false;
+      clearInterval(sound.feeder);
+      post({ map: null });
+      noSound(false);
+    },
+    heard,
+    // While sound plays, a quarter of a second ahead, so that a slow frame
+    // does not leave the output without samples.
+    wanted() { const h = heard(); return sound.onAudio ? h + Math.floor(sound.rate / 4) : h; },
+    play(bytes, frames, first) {
+      if (!sound.onAudio) return;
+      const data = [];
+      for (let c = 0; c < sound.channels; c++) data.push(new Float32Array(frames));
+      if (sound.bits === 16) {
+        const samples = new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+        for (let i = 0; i < frames; i++) for (let c = 0; c < sound.channels; c++) data[c][i] = samples[i * sound.channels + c] / 32768;
+      } else {
+        for (let i = 0; i < frames; i++) for (let c = 0; c < sound.channels; c++) data[c][i] = (bytes[i * sound.channels + c] - 128) / 128;
+      }
+      post({ chunk: { first, frames, data } });
+    },
+  };
+
+  // A click on the picture asks again for sound that has not started.
+  canvas.addEventListener('click', () => {
+    if (sound.context && sound.context.state !== 'running') sound.context.resume().catch(() => {});
+  });
+
   // ---- starting and ending ---------------------------------------------------------
 
   function programArguments() {
@@ -201,6 +409,7 @@
     started = true;
     overlay.hidden = true;
     stats.startedAt = performance.now();
+    makeSound();
     if (mode === 'playgame') catchMouse();
     window.Module.callMain(programArguments());
   }
@@ -245,7 +454,7 @@
     onRuntimeInitialized: () => runtimeReady(),
     onExit: ended,
     onAbort: (what) => fail(`the program stopped: ${what}`),
-    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow },
+    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow, audio: sound.api },
   };
   // ---- the bench page ------------------------------------------------------------
 

@@ -11,6 +11,10 @@
 //           tick, for exactly one seventieth of a second. The module is
 //           mixed ahead on a thread of its own (mix_ahead.h), in the same
 //           order, so the samples and information are the same.
+//   Page    in a browser page (page_audio.h): the page's clock says which
+//           sample is heard; what its sound output plays ahead is handed
+//           over, or, while the browser gives the page no sound, dropped
+//           as the Silent output drops it.
 //
 // A run that seeks plays on the Pump up to the seek point (nothing is heard
 // or written to the WAV file), then hands over to the output it would have
@@ -44,6 +48,7 @@
 #include "sound/library_noise.h"
 #include "sound/mix_ahead.h"
 #include "sound/output_volume.h"
+#include "sound/page_audio.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
 
@@ -60,7 +65,7 @@ struct Module {
 
 namespace {
 
-enum class Output { Device, Silent, Pump };
+enum class Output { Device, Silent, Pump, Page };
 
 constexpr int kFramesPerSecond = 70;          // display ticks per second
 constexpr uint16_t kScreenSync = 17045;       // 1193182 Hz timer counts per 70 Hz frame
@@ -136,7 +141,9 @@ void TakeTickInfo(const xmp_frame_info& fi, PlayerInfo* info) {
 }
 
 // The oldest sample that may still be heard: ticks before it can go.
+int64_t HeardSample();
 int64_t OldestAudible() {
+    if (kit.output == Output::Page) return HeardSample();
     return kit.output == Output::Device ? kit.chunkStart - kit.deviceBuffer : kit.queue.consumed - 1;
 }
 
@@ -219,6 +226,9 @@ void PauseOutput(bool paused) {
     static std::chrono::steady_clock::time_point pausedAt;
     static uint64_t pausedCounter = 0;
     if (kit.output == Output::Device) SDL_PauseAudioDevice(kit.device, paused ? 1 : 0);  // not under the lock: the callback takes it
+#ifdef __EMSCRIPTEN__
+    if (kit.output == Output::Page) PageAudioPause(paused);
+#endif
     std::lock_guard<std::mutex> guard(kit.lock);
     kit.outputPaused = paused;
     if (paused) {
@@ -249,6 +259,30 @@ void SilentThread() {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// Page output: hands the page what its clock wants by now.
+void FeedPage() {
+    if (kit.outputPaused) return;
+    const int64_t wanted = PageAudioWanted();
+    while (kit.queue.consumed < wanted) {
+        const int frames = static_cast<int>(std::min<int64_t>(wanted - kit.queue.consumed, 4096));
+        const size_t bytes = static_cast<size_t>(frames) * kit.queue.frameBytes;
+        kit.scratch.resize(bytes);
+        Produce(frames);
+        const int64_t first = kit.queue.consumed;
+        QueueTake(kit.queue, kit.scratch.data(), frames);
+        Record(kit.scratch.data(), bytes);
+        ScaleToVolume(kit.scratch.data(), bytes, kit.format.bits, PlatformGetOptions().volume);
+        PageAudioPlay(kit.scratch.data(), frames, first);
+    }
+}
+
+void FeedPageFromPage() {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    if (kit.initialised && kit.output == Output::Page) FeedPage();
+}
+#endif
+
 void AudioPump() {
     std::lock_guard<std::mutex> guard(kit.lock);
     const int due = kit.pumpRemainder + kit.rate;
@@ -258,6 +292,9 @@ void AudioPump() {
 
 // The sample being heard now.
 int64_t HeardSample() {
+#ifdef __EMSCRIPTEN__
+    if (kit.output == Output::Page) return PageAudioHeard();
+#endif
     if (kit.output != Output::Device) return kit.queue.consumed - 1;
     // The chunk the device asked for last starts playing once the one
     // before it (one device buffer) has played out.
@@ -306,6 +343,17 @@ bool OpenDevice(std::string* why) {
     return true;
 }
 
+// In a browser page the output is always there: the page's clock stands
+// in for a sound output that does not run.
+bool OpenPageOutput() {
+#ifdef __EMSCRIPTEN__
+    PageAudioOpen(kit.rate, kit.format.channels, kit.format.bits, FeedPageFromPage);
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Stops the output and the player; false with a reason if the recording
 // could not be finished.
 bool CloseKit(std::string* error) {
@@ -325,6 +373,11 @@ bool CloseKit(std::string* error) {
             break;
         case Output::Pump:
             PlatformSetAudioPump(nullptr);
+            break;
+        case Output::Page:
+#ifdef __EMSCRIPTEN__
+            PageAudioClose();
+#endif
             break;
     }
     // A device opened for after a seek that never ended was never started.
@@ -373,6 +426,11 @@ void StartOutput() {
         case Output::Pump:
             PlatformAudioFormat(kit.rate, kit.format.channels, kit.format.bits);
             PlatformSetAudioPump(AudioPump);
+            break;
+        case Output::Page:
+#ifdef __EMSCRIPTEN__
+            PageAudioStart(kit.queue.consumed);
+#endif
             break;
     }
 }
@@ -468,6 +526,8 @@ void Init() {
         kit.output = Output::Pump;
     } else if (device == 4) {
         kit.output = Output::Silent;
+    } else if (OpenPageOutput()) {
+        kit.output = Output::Page;
     } else if (OpenDevice(&why)) {
         kit.output = Output::Device;
     } else if (device == -1) {
@@ -594,6 +654,9 @@ void GetInformation() {
     std::lock_guard<std::mutex> guard(kit.lock);
     if (kit.initialised) {
         if (kit.output == Output::Silent) AdvanceSilent();
+#ifdef __EMSCRIPTEN__
+        if (kit.output == Output::Page) FeedPage();
+#endif
         QueueInfoAt(kit.queue, HeardSample(), &kit.published);
     }
     PlayerInfoPtr = &kit.published;

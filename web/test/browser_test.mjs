@@ -15,6 +15,9 @@
 //   - the picture at a few moments is not black and fills a 4:3 area of
 //     the canvas, black around it;
 //   - a key ends the music video with the credits in the text screen;
+//   - with the sound output held back (as where there is no sound device),
+//     the page's clock plays the show and the page says so; once sound
+//     runs its clock takes over without a jump;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
 //     exactly as the native program draws it;
 //   - ?bench times a frame of each scene and shows the figures.
@@ -131,8 +134,21 @@ const browser = await puppeteer.launch({ executablePath: chromium, headless: tru
 
 // Opens the page at `query`, with the console collected: `events` are the
 // trace lines, `errors` the console errors and uncaught exceptions.
-async function open(query) {
+async function open(query, { holdSound = false } = {}) {
   const page = await browser.newPage();
+  // As a browser that keeps the page's sound from starting (no device, a
+  // blocked autoplay): the AudioContext stays suspended, whatever the page
+  // asks, until the test lets it go with window.releaseSound().
+  if (holdSound) {
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) { super(options); window.heldContext = this; this.held = true; super.suspend(); }
+        resume() { return this.held ? Promise.resolve() : super.resume(); }
+      };
+      window.releaseSound = () => { window.heldContext.held = false; return window.heldContext.resume(); };
+    });
+  }
   // Wider than 4:3, so that the picture has black bars beside it.
   await page.setViewport({ width: 1200, height: 700 });
   const run = { page, events: [], errors: [], console: [] };
@@ -225,6 +241,43 @@ try {
     await until(run, (r) => r.events.find((e) => e.event === 'exit'), 5000, 'the last key ends the program');
     check((await run.page.evaluate(() => window.nebula.exitCode)) === 0, 'the music video ends with exit code 0');
     check(run.errors.length === 0, 'no console errors in the music video', run.errors.join(' | '));
+    await run.page.close();
+  }
+
+  // ---- no sound output, then sound ----------------------------------------------
+  {
+    const run = await open('', { holdSound: true });
+    await run.page.click('#overlay');
+    await sleep(2500);
+    const held = await run.page.evaluate(() => ({ sound: window.nebula.sound(), frames: window.nebula.frames,
+                                                   line: document.getElementById('nosound').textContent }));
+    check(held.sound.clock === 'page' && held.frames > 100 && held.sound.heard > 1.5 * held.sound.rate,
+          'with the sound output held, the page clock plays the show',
+          `${held.frames} frames, ${(held.sound.heard / held.sound.rate).toFixed(2)} s of music in 2.5 s`);
+    check(/no sound/i.test(held.line), 'the page says that there is no sound', held.line);
+    // The clock read every 20 ms while the sound output starts.
+    const series = await run.page.evaluate(async () => {
+      const seen = [];
+      window.releaseSound();
+      for (let i = 0; i < 100; i++) {
+        const s = window.nebula.sound();
+        seen.push({ at: performance.now(), heard: s.heard, clock: s.clock, rate: s.rate });
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return seen;
+    });
+    const last = series[series.length - 1];
+    check(last.clock === 'audio', 'once the sound output runs, its clock takes over', last.clock);
+    let worst = 0;
+    for (let i = 1; i < series.length; i++) {
+      const music = (series[i].heard - series[i - 1].heard) / series[i].rate * 1000, real = series[i].at - series[i - 1].at;
+      worst = Math.max(worst, Math.abs(music - real));
+    }
+    check(worst < 60, 'the music time goes on with real time across the change, without a jump',
+          `worst step ${worst.toFixed(1)} ms off`);
+    check((await run.page.evaluate(() => document.getElementById('nosound').textContent)) === '',
+          'the no-sound line goes once sound plays');
+    check(run.errors.length === 0, 'no console errors without sound', run.errors.join(' | '));
     await run.page.close();
   }
 

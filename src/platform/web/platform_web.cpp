@@ -307,12 +307,9 @@ void WindowAtExit() {}
 // ---- the clocks, as the platform's common part sees them ------------------------------
 
 // The clock starts again at the end of a seek, which ran on the virtual
-// clock without giving the browser its thread. Web Audio asked for sound
-// all that time, and its requests are waiting: they are let through now,
-// while the sound output is still paused and they cost nothing, instead
-// of taking seconds of music in one burst once it plays.
+// clock; the page's sound clock starts from the seek point too (the sound
+// kit hands over to it at the seek's end).
 void DisplayClockStart(int64_t fromTick) {
-    for (int turn = 0; turn < 3; ++turn) emscripten_sleep(10);
     page.displayTick = fromTick;
     Start(page.display);
 }
