@@ -5,6 +5,7 @@
 // is passed on in order, so the mode word is the first word that is not an
 // option. An option's value is the next argument (or follows an '='), and
 // is not a word.
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -130,7 +131,7 @@ enum class Kind {
 };
 
 // What a run needs for an option to mean anything.
-enum class Needs { Nothing, Headless, Record };
+enum class Needs { Nothing, Headless, Record, Window };
 
 // An option's value, parsed as its kind says.
 struct Value {
@@ -206,7 +207,8 @@ constexpr OptionRow kOptions[] = {
              "320-column picture coordinates, bit 0 left, bit 1 right",
      .land = [](CommandLine& cl, const Value& v) { cl.options.mouseScript = v.text; }},
     {.name = "--contact-sheet", .kind = Kind::Text, .value = "FILE",
-     .help = "headless: one PNG with a frame of every 3 seconds",
+     .help = "headless: one PNG (FILE.png) with a frame of every\n"
+             "3 seconds",
      .land = [](CommandLine& cl, const Value& v) { cl.options.contactSheet = v.text; }},
     {.name = "--record", .kind = Kind::Text, .value = "FILE",
      .help = "headless: record the run as a video with its music;\n"
@@ -278,18 +280,18 @@ constexpr OptionRow kOptions[] = {
          cl.options.pauseAt = v.ticks[0];
          cl.options.pauseTicks = v.ticks[1];
      }},
-    {.name = "--vsync", .kind = Kind::OnOff, .value = "on|off",
+    {.name = "--vsync", .kind = Kind::OnOff, .value = "on|off", .needs = Needs::Window,
      .help = "window: show frames in step with the display's\n"
              "refresh (default on; off: on the demo's own 70 Hz)",
      .land = [](CommandLine& cl, const Value& v) { cl.options.vsync = v.on; }},
-    {.name = "--fullscreen",
+    {.name = "--fullscreen", .needs = Needs::Window,
      .help = "window: start fullscreen",
      .land = [](CommandLine& cl, const Value&) { cl.options.fullscreen = true; }},
-    {.name = "--scale", .kind = Kind::Range, .value = "N", .lo = 1, .hi = kMaxScale,
+    {.name = "--scale", .kind = Kind::Range, .value = "N", .lo = 1, .hi = kMaxScale, .needs = Needs::Window,
      .help = "window: open at N x 320 by N x 240 (default 3, less\n"
              "on a small screen)",
      .land = [](CommandLine& cl, const Value& v) { cl.options.scale = static_cast<int>(v.number); }},
-    {.name = "--volume", .kind = Kind::Range, .value = "N", .lo = 0, .hi = 100,
+    {.name = "--volume", .kind = Kind::Range, .value = "N", .lo = 0, .hi = 100, .needs = Needs::Window,
      .help = "loudness of the sound output, 0 to 100 (default 100);\n"
              "the WAV of --wav and the volume bars are not changed",
      .land = [](CommandLine& cl, const Value& v) { cl.options.volume = static_cast<int>(v.number); }},
@@ -441,9 +443,15 @@ CommandLine ParseWords(int argc, char** argv) {
             option->land(cl, Value{});
             continue;
         }
-        if (word.rfind("--", 0) != 0) {
+        if (word.size() < 2 || word[0] != '-') {
             cl.words.push_back(word);
             continue;
+        }
+        if (word[1] != '-') {
+            // -v, -help, -fullscreen: no option of ours, and surely not a
+            // word meant to play the music video.
+            cl.error = "unknown option " + word.substr(0, word.find('='));
+            break;
         }
         const size_t eq = word.find('=');
         const std::string name = word.substr(0, eq);
@@ -491,6 +499,18 @@ CommandLine ParseWords(int argc, char** argv) {
                 std::find(given.begin(), given.end(), &row) != given.end())
                 cl.error = std::string(row.name) + " works only with --headless";
     }
+    if (o.headless) {
+        // The window's own settings mean nothing without a window.
+        for (const OptionRow* option : given)
+            if (option->needs == Needs::Window && cl.error.empty())
+                cl.error = std::string(option->name) + " works only in the window, not with --headless";
+    }
+    if (cl.error.empty() && !o.contactSheet.empty()) {
+        const std::string& f = o.contactSheet;
+        if (f.size() < 4 || strcasecmp(f.c_str() + f.size() - 4, ".png") != 0)
+            cl.error = "--contact-sheet writes a PNG picture: give a FILE.png, not '" + f + "'";
+    }
+    if (!cl.error.empty()) return cl;
     if (!o.realLights && !o.lightsDevices.empty()) cl.error = "--lights none and --lights-device cannot be combined";
     // Runs that could never end, or outputs that could never be written.
     const std::string mode = cl.words.empty() ? "" : cl.words[0];

@@ -136,6 +136,7 @@ void StartUp(const std::vector<std::string>& words) {
     sound::LightsOn = (mode == kModeLights) ? 1 : 0;
     if (sound::LightsOn) PlatformClaimKeyboardLights();  // the real keyboard's lights join the show
     PageD = AllocPage();
+    PlatformStartDisplay();  // no display: that is the one line, not what the sound output finds
     sound::Init();
     SongModule = sound::LoadModule(kSongFile);
     InitGraphics();

@@ -137,6 +137,11 @@ void PlatformOnSeekEnd(void (*fn)());
 // Display modes. Graphics: 320x200 with the 256-entry DAC, which starts with
 // the standard VGA palette, and `Vga` cleared. Text: the 80x25 text screen
 // of the credits, cleared, with the text-mode DAC colours. Both are traced.
+// Connects to the display the window will open on, ahead of the first
+// graphics mode; without one the run ends here (73) with one line. The
+// start-up calls it just before it starts the sound, so that the sound
+// output's own complaints do not come first.
+void PlatformStartDisplay();
 void PlatformSetGraphicsMode();
 void PlatformSetTextMode();
 

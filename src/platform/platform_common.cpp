@@ -469,6 +469,10 @@ void PlatformEndSeek() {
 
 // ---- display modes, frame buffer, DAC ---------------------------------------
 
+void PlatformStartDisplay() {
+    if (!machine.options.headless) WindowStartDisplay();
+}
+
 void PlatformSetGraphicsMode() {
     DefaultGraphicsDac(machine.dac);
     std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);

@@ -130,6 +130,7 @@ bool ContactSheetWrite(const std::string& file, std::string* error);
 
 bool WindowInit(std::string* error);
 void WindowShutdown();
+void WindowStartDisplay();  // the display's connection, or the end of the run (73)
 void WindowOpenForMode();  // shows the new mode, opening the window for the first graphics mode
 void WindowFrameShown();
 void WindowWaitRetrace();

@@ -92,7 +92,9 @@ struct Window {
     bool keyWaiting = false;
     bool captureWanted = false;
     bool focused = true;
-    uint32_t titleLights = ~0u;  // the lights version the title shows
+    uint32_t titleLights = ~0u;  // the lights version the last present showed
+    std::string title;           // the window's title as set
+    bool paused = false;         // Pause holds the show
 
     // What the last present showed: what a screenshot saves and a redraw
     // shows again, and how an idle present knows it is due.
@@ -221,22 +223,39 @@ void ReadRefreshRate() {
     w.grid.last = last;
 }
 
-void OpenWindow() {
-    // The display is needed only from here on: the start-up's own lines and
-    // checks (a missing sound configuration, a missing data file) come first.
-    if (!w.videoUp) {
-        std::string error;
-        if (!StartVideo(&error)) {
-            PlatformMessage(error);
-            PlatformExit(kExitCantCreate);
-        }
-        w.videoUp = true;
+}  // namespace
+
+void WindowStartDisplay() {
+    if (w.videoUp) return;
+    std::string error;
+    if (!StartVideo(&error)) {
+        PlatformMessage(error);
+        PlatformExit(kExitCantCreate);
     }
+    w.videoUp = true;
+}
+
+namespace {
+
+void OpenWindow() {
+    // The display is needed only from here on (or from the sound's start,
+    // PlatformStartDisplay): the start-up's own lines and checks (a missing
+    // sound configuration, a missing data file) come first.
+    WindowStartDisplay();
     // --scale, or 3x, or the largest whole scale below 3 that fits the screen.
-    int scale = machine.options.scale > 0 ? machine.options.scale : kOpenScale;
+    // An explicit --scale that does not fit is brought down as well, with
+    // one line: a window partly off the screen helps no one.
+    const int asked = machine.options.scale > 0 ? machine.options.scale : kOpenScale;
+    int scale = asked;
     SDL_Rect usable;
-    if (machine.options.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) --scale;
+        if (machine.options.scale > 0 && scale < asked)
+            PlatformMessage("--scale " + std::to_string(asked) + " (" + std::to_string(320 * asked) + "x" +
+                            std::to_string(240 * asked) + ") does not fit the screen's " + std::to_string(usable.w) +
+                            "x" + std::to_string(usable.h) + "; the window opens at --scale " + std::to_string(scale) +
+                            " (" + std::to_string(320 * scale) + "x" + std::to_string(240 * scale) + ")");
+    }
     // On a high-density screen the picture is drawn at the screen's own
     // resolution: presenting works in output pixels, the mouse in window units.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -439,18 +458,20 @@ void PresentRenderer(const Shown& s, int64_t tick) {
     if (w.glFinish) w.glFinish();
 }
 
+// The title says what is on and whether Pause holds the show; it changes
+// only with those, not with every flash of the lamps (which the window
+// draws), and is plain ASCII, which every window manager shows as it is.
 void UpdateTitle() {
-    const uint32_t version = machine.lightsVersion.load();
-    if (version == w.titleLights) return;
-    w.titleLights = version;
+    w.titleLights = machine.lightsVersion.load();
     std::string title = "t_nebula";
-    if (machine.lightsShown.load()) {
-        const uint8_t flags = machine.lights.load();
-        auto lamp = [&](uint8_t bit) { return (flags & bit) ? "\xE2\x97\x8F" : "\xE2\x97\x8B"; };  // filled, open circle
-        title += std::string("   Num ") + lamp(0x20) + "  Caps " + lamp(0x40) + "  Scroll " + lamp(0x10);
-    }
+    if (machine.lightsShown.load()) title += " - lights (Num, Caps, Scroll Lock at the bottom right)";
+    if (w.paused) title += " - paused (any key goes on)";
+    if (title == w.title) return;
+    w.title = title;
     SDL_SetWindowTitle(w.window, title.c_str());
 }
+
+void ApplyPointer();
 
 // Shows `s` as the picture of display tick `tick`.
 void PresentShown(const Shown& s, int64_t tick) {
@@ -473,7 +494,10 @@ void PresentShown(const Shown& s, int64_t tick) {
     w.lastPresent = DisplayClockTick();
     w.redrawDue = false;
     w.shownTick = tick;
-    w.shownGraphics = s.graphics;
+    if (w.shownGraphics != s.graphics) {
+        w.shownGraphics = s.graphics;
+        ApplyPointer();
+    }
     if (s.graphics && s.picture != w.shownPicture) {
         std::memcpy(w.shownPicture, s.picture, sizeof w.shownPicture);
         std::memcpy(w.shownDac, s.dac, sizeof w.shownDac);
@@ -573,10 +597,18 @@ void SaveScreenshot() {
 
 // ---- events ----------------------------------------------------------------------
 
+// The pointer is hidden over the window while it shows a picture (the
+// game draws its own cursor); over a text screen, which a click ends, it
+// shows.
+void ApplyPointer() {
+    const int wanted = (w.captureWanted || w.shownGraphics) ? SDL_DISABLE : SDL_ENABLE;
+    if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
+}
+
 void ApplyCapture() {
     if (!w.window) return;
     SDL_SetWindowGrab(w.window, (w.captureWanted && w.focused) ? SDL_TRUE : SDL_FALSE);
-    SDL_ShowCursor(w.captureWanted ? SDL_DISABLE : SDL_ENABLE);
+    ApplyPointer();
 }
 
 void ToggleFullscreen() {
@@ -671,6 +703,8 @@ Meaning Handle(const SDL_Event& e) {
 // window's own keys still work meanwhile.
 void HoldPaused() {
     PauseBegin();
+    w.paused = true;
+    if (w.window) UpdateTitle();
     // The game's hold on the mouse is let go meanwhile.
     const bool captured = w.captureWanted;
     if (captured) WindowMouseCapture(false);
@@ -685,6 +719,8 @@ void HoldPaused() {
         if (w.redrawDue) Redraw();
     }
     if (captured) WindowMouseCapture(true);
+    w.paused = false;
+    if (w.window) UpdateTitle();
     PauseEnd(std::llround((ClockSeconds() - start) * 70));
 }
 
@@ -781,6 +817,8 @@ bool WindowInit(std::string* error) {
     w.captureWanted = false;
     w.focused = true;
     w.titleLights = ~0u;
+    w.title.clear();
+    w.paused = false;
     w.blockedPresents = 0;
     w.lags.clear();
     w.intervals.clear();

@@ -34,7 +34,7 @@ TEST(Options, WordsAndValues) {
         {{"--headless", "lights"}, {"lights"}},
         {{"--trace", "t.jsonl", "showzeb", "--uncapped", "lights"}, {"showzeb", "lights"}},
         {{"--trace", "lights", "playgame"}, {"playgame"}},  // an option's value is not a word
-        {{"-x", "--no-mouse"}, {"-x"}},                    // one dash: a word like any other
+        {{"-", "--no-mouse"}, {"-"}},                       // a lone dash is a word
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);
@@ -123,9 +123,21 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--headless", "--max-ticks", "1e6"}, "--max-ticks needs a display tick number, not '1e6'"},
         {{"--headless", "--key-at", "1\n2"}, "--key-at needs a display tick number, not '1?2'"},
         {{"--no\nsuch"}, "unknown option --no?such"},
+        // One dash is no option of ours either, nor a word meant to play
+        // the music video.
+        {{"-v"}, "unknown option -v"},
+        {{"lights", "-help"}, "unknown option -help"},
+        {{"-fullscreen=1"}, "unknown option -fullscreen"},
+        // The window's settings without a window.
+        {{"--headless", "--scale", "2"}, "--scale works only in the window, not with --headless"},
+        {{"--fullscreen", "--headless"}, "--fullscreen works only in the window, not with --headless"},
+        {{"--record", "v.mkv", "--volume", "50"}, "--volume works only in the window, not with --headless"},
+        {{"--contact-sheet", "x.jpg", "--vsync", "off"}, "--vsync works only in the window, not with --headless"},
+        {{"--contact-sheet", "sheet.jpg"}, "--contact-sheet writes a PNG picture: give a FILE.png, not 'sheet.jpg'"},
         // Runs that could never end, and an output that could never be written.
         {{"--headless", "showzeb"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
-        {{"showzeb", "--contact-sheet", "s.png"}, "showzeb --headless needs --key-at: the hidden picture stays until a key"},
+        {{"showzeb", "--contact-sheet", "s.png"},
+         "showzeb --headless needs --key-at: the hidden picture stays until a key"},
         {{"--headless", "playgame"}, "playgame --headless needs --mouse-script or --key-at to end the game"},
         {{"playgame", "--wav", "g.wav"}, "--wav records the music, and the game plays none"},
         {{"--pause-at", "5,10"}, "--pause-at works only with --headless"},
@@ -143,9 +155,11 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--record-lamps", "off", "--headless"}, "--record-lamps works only with --record"},
         {{"--record", "v.mkv", "--record-size", "800"}, "--record-size needs WIDTHxHEIGHT, e.g. 1600x1200, not '800'"},
         {{"--record", "v.mkv", "--record-size", "319x240"},
-         "--record-size 319x240 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a side)"},
+         "--record-size 319x240 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a "
+         "side)"},
         {{"--record", "v.mkv", "--record-size", "8000x6000"},
-         "--record-size 8000x6000 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a side)"},
+         "--record-size 8000x6000 does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most 7680 a "
+         "side)"},
         {{"--record", "v.mp4", "--record-size", "641x480"},
          "--record-size 641x480: an .mp4 video needs an even width and height"},
         {{"--record", "v.mkv", "--record-fps", "0"}, "--record-fps needs 1 to 70 frames per second, not 0"},
@@ -153,8 +167,7 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--record", "v.mkv", "--record-fps", "29.97"}, "--record-fps needs a whole number, not '29.97'"},
         {{"--record", "v.mkv", "--record-quality", "10"},
          "--record-quality does not apply to a lossless .mkv recording"},
-        {{"--record", "v.mp4", "--record-quality", "52"},
-         "--record-quality for .mp4 goes from 0 (best) to 51, not 52"},
+        {{"--record", "v.mp4", "--record-quality", "52"}, "--record-quality for .mp4 goes from 0 (best) to 51, not 52"},
         {{"--record", "v.webm", "--record-quality", "64"},
          "--record-quality for .webm goes from 0 (best) to 63, not 64"},
         {{"--record", "v.webm", "--record-lamps", "yes"}, "--record-lamps needs on or off, not 'yes'"},

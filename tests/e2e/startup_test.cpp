@@ -136,11 +136,11 @@ TEST(StartUp, AFolderWithoutTheDataGetsNoBlendTableArchive) {
 }
 
 TEST(StartUp, TheSoundOutputSaysInItsOwnWordsWhatFailedAndNothingElseIsHeard) {
-    // No display: the start-up runs up to the graphics mode, where the
-    // window cannot open (73); the sound system has started by then. The
-    // ALSA driver finds no card on a machine without one; on a machine
+    // A window on SDL's invisible dummy display: the run plays silently
+    // until SIGTERM ends it (143), or stops at the sound system's error (0).
+    // The ALSA driver finds no card on a machine without one; on a machine
     // with one the output opens and there is nothing to report.
-    const std::string noWindow = "DISPLAY= WAYLAND_DISPLAY= SDL_AUDIODRIVER=";
+    const std::string noWindow = "SDL_VIDEODRIVER=dummy timeout --preserve-status -s TERM 3 env SDL_AUDIODRIVER=";
     const struct {
         int device;
         const char* driver;
@@ -148,9 +148,9 @@ TEST(StartUp, TheSoundOutputSaysInItsOwnWordsWhatFailedAndNothingElseIsHeard) {
         const char* midas;
         const char* says;
     } cases[] = {
-        {-1, "no_such_driver", 73, nullptr,
+        {-1, "no_such_driver", 143, nullptr,
          "no sound output found; playing silently \u2014 run t_nebula-setup to choose another"},
-        {-1, "alsa", 73, nullptr, "no sound output found; playing silently"},
+        {-1, "alsa", 143, nullptr, "no sound output found; playing silently"},
         {0, "no_such_driver", 0, "MIDAS Error: Sound Device hardware failure\n",
          "the system's audio output (device 0 in MIDAS.CFG) does not open ("},
     };

@@ -145,6 +145,18 @@ TEST_F(SetupProgram, AnswersFromTheTerminalWithDefaultsOnEnter) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Please give a number from 8000 to 48000"), std::string::npos) << r.out;
     EXPECT_EQ(ReadBytes(dir / "MIDAS.CFG"), Words({4, -1, -1, -1, -1, 11025, 2 | 4}));
+
+    // Input that ends before the last answer (nothing at all, or a pipe
+    // that runs dry) is no answer: nothing is written.
+    fs::remove(dir / "MIDAS.CFG");
+    for (const char* answers : {"", "2\n\n1\n"}) {
+        std::ofstream(dir / "answers.txt") << answers;
+        r = RunSetup(dir, "", "answers.txt");
+        EXPECT_EQ(r.exitCode, 64) << answers;
+        EXPECT_NE(r.err.find("the input ended before the last answer; nothing was written"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << answers;
+    }
 }
 
 TEST_F(SetupProgram, RefusesBadOptionsAndReportsWriteFailures) {

@@ -354,14 +354,14 @@ TEST(WindowSmoke, WithoutADisplayTheStartUpComesFirstThenOneLine) {
 
     Scratch s("nodisplay", /*withConfig=*/false);
     AddConfig(s);
-    demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, s.dir / "stdout.txt",
-                 s.dir / "stderr.txt");
+    demo = Spawn({kProgram}, s.dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=no_such_driver"},
+                 s.dir / "stdout.txt", s.dir / "stderr.txt");
     EXPECT_EQ(WaitFor(demo, 30s), 73);
-    // The sound system may have said first that it found no output.
+    // The display is asked for before the sound starts: its line is the
+    // only one, not after the sound output's "no sound output found".
     const std::string err = ReadAll(s.dir / "stderr.txt");
     const size_t line = err.find("t_nebula: cannot open a display (");
-    ASSERT_NE(line, std::string::npos) << err;
-    EXPECT_TRUE(line == 0 || err[line - 1] == '\n') << err;
+    ASSERT_EQ(line, 0u) << err;
     EXPECT_NE(err.find("use --headless", line), std::string::npos) << err;
     EXPECT_EQ(err.find('\n', line), err.size() - 1) << "one line, the last: " << err;
     EXPECT_EQ(ReadAll(s.dir / "stdout.txt"), "Checking sound setup.\nLoading....\n")
@@ -409,6 +409,14 @@ TEST(WindowSmoke, ClosingTheWindowDuringTheLightShowGivesTheKeyboardItsLightsBac
     for (auto deadline = std::chrono::steady_clock::now() + 30s;
          fs::file_size(device) < 6 * kGroup && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(50ms);
+    // The title names the show once, in plain ASCII (a STRING property
+    // holds Latin-1), and does not follow every flash of the lamps.
+    const std::string lightsTitle =
+        "WM_NAME(STRING) = \"t_nebula - lights (Num, Caps, Scroll Lock at the bottom right)\"\n";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Capture(env + "xprop -id " + window + " WM_NAME 2>&1"), lightsTitle);
+        std::this_thread::sleep_for(150ms);
+    }
     CloseWindow(x.name, window);
     EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(s.dir / "stderr.txt");
     EXPECT_EQ(ReadAll(s.dir / "stderr.txt"), "t_nebula: keyboard lights: driving " + device.string() + "\n");
@@ -539,8 +547,14 @@ TEST(WindowSmoke, PauseHoldsPictureMusicAndTickAndTheNextKeyGoesOn) {
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
     std::this_thread::sleep_for(3s);
 
+    const auto title = [&] {
+        std::string name = Capture(env + "xdotool getwindowname " + window + " 2>/dev/null");
+        return name.substr(0, name.find('\n'));
+    };
+    EXPECT_EQ(title(), "t_nebula");
     ASSERT_TRUE(PressUntil(env, window, "Pause", [&] { return Has(trace, "\"pause\""); })) << ReadAll(err);
     std::this_thread::sleep_for(1500ms);  // the WAV's buffered data reaches the file
+    EXPECT_EQ(title(), "t_nebula - paused (any key goes on)") << "the title says the show is held";
     Capture8 a, b, c;
     // A capture can fail now and then on a busy server: try a few times.
     const auto grab = [&](Capture8& into) {
@@ -561,6 +575,7 @@ TEST(WindowSmoke, PauseHoldsPictureMusicAndTickAndTheNextKeyGoesOn) {
 
     ASSERT_TRUE(PressUntil(env, window, "space", [&] { return Has(trace, "\"resume\""); })) << ReadAll(err);
     EXPECT_EQ(TraceTick(trace, "\"resume\""), TraceTick(trace, "\"pause\"")) << "the tick stood still";
+    EXPECT_EQ(title(), "t_nebula");
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(WaitFor(demo, 0ms), -1) << "the key that ended the pause ended the demo";
     ASSERT_TRUE(grab(c));
@@ -597,6 +612,7 @@ TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
         std::this_thread::sleep_for(100ms);
     CloseWindow(x.name, window);
     EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(err);
+    EXPECT_EQ(ReadAll(err).find("--scale"), std::string::npos) << "--scale 2 fits: " << ReadAll(err);
     const std::string heard = ReadAll(device), recorded = ReadAll(wav);
     ASSERT_GE(heard.size(), 4u * 44100 * 4);
     EXPECT_EQ(heard.find_first_not_of('\0'), std::string::npos) << "the device got sound at volume 0";
@@ -618,6 +634,20 @@ TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
     EXPECT_TRUE(Has(trace, "\"fullscreen\":true")) << ReadAll(trace);
     CloseWindow(x.name, gameWindow);
     EXPECT_EQ(WaitFor(game, 30s), 1) << ReadAll(err);
+
+    // --scale 5 would be 1600x1200 on the 1280x1024 screen: 4, with one line.
+    const pid_t big = Spawn({kProgram, "--scale", "5"}, s.dir,
+                            {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                            s.dir / "stdout.txt", err);
+    Running runningBig{big};
+    const std::string bigWindow = FindWindow(env, big);
+    ASSERT_FALSE(bigWindow.empty()) << "no window appeared\n" << ReadAll(err);
+    EXPECT_NE(Capture(env + "xdotool getwindowgeometry " + bigWindow).find("Geometry: 1280x960"), std::string::npos);
+    CloseWindow(x.name, bigWindow);
+    EXPECT_EQ(WaitFor(big, 30s), 0) << ReadAll(err);
+    EXPECT_EQ(ReadAll(err),
+              "t_nebula: --scale 5 (1600x1200) does not fit the screen's 1280x1024; the window opens at "
+              "--scale 4 (1280x960)\n");
 }
 
 }  // namespace

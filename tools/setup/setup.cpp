@@ -54,7 +54,8 @@ const char kUsage[] =
     "  --version       show the version\n"
     "  -h, --help      show this text\n"
     "\n"
-    "Exit codes: 0 written, 64 bad command line, 73 the file cannot be written.\n";
+    "Exit codes: 0 written, 64 bad command line or the answers ended early,\n"
+    "73 the file cannot be written.\n";
 
 struct Options {
     SoundConfig config;
@@ -89,13 +90,18 @@ int16_t ModeBits(int channels, int bits) {
     return static_cast<int16_t>((channels == 1 ? 1 : 2) | (bits == 8 ? 4 : 8));
 }
 
-// Reads one answer line; an empty line or the end of input keeps the default.
+// Reads one answer line; an empty line keeps the default. The end of the
+// input (Ctrl+D, or answers from a file or pipe that run out) is no answer:
+// the setup stops there and writes nothing.
 std::string Ask(const std::string& question) {
     std::cout << question << std::flush;
     std::string line;
     if (!std::getline(std::cin, line)) {
-        std::cout << "\n";
-        return std::string();
+        std::cout << "\n" << std::flush;
+        std::fprintf(stderr,
+                     "t_nebula-setup: the input ended before the last answer; nothing was written (without a "
+                     "terminal, give --defaults or --device, --rate and --mode)\n");
+        std::exit(kExitUsage);
     }
     const size_t a = line.find_first_not_of(" \t\r");
     if (a == std::string::npos) return std::string();
