@@ -6,6 +6,7 @@
 // clipped: text past column 319 goes on in the following rows.
 #include "gfx/romfont.h"
 
+#include "art/font8x8.h"
 #include "platform/platform.h"
 
 namespace nebula {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "art/font8x8.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {

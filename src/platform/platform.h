@@ -252,11 +252,6 @@ void PlatformConsoleWrite(const std::string& text);
 // port adds there and the demo's own text screen never showed.
 void PlatformTerminalWrite(const std::string& text);
 
-// The machine's 8x8 character font (characters 0..127, 32..126 drawn; eight
-// bytes per character, top row first, bit 7 the leftmost pixel). Our own
-// drawing, used by the ROM-font text and, doubled in height, by the text screen.
-extern const uint8_t RomFont8x8[128][8];
-
 // Trace: one JSON object per line, with the current display tick put first.
 // `fields` is the rest of the object, e.g. "\"event\":\"mode\",\"mode\":\"text\"".
 void PlatformTrace(const std::string& fields);

@@ -43,7 +43,7 @@
 #include <thread>
 
 #include "platform/exit_codes.h"
-#include "platform/icon.h"
+#include "art/icon.h"
 #include "platform/picture_scaler.h"
 #include "platform/platform_internal.h"
 

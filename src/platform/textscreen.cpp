@@ -9,6 +9,7 @@
 // an underline in the cell's colour, blinks every 8 display ticks.
 #include <cstring>
 
+#include "art/font8x8.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {

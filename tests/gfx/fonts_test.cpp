@@ -2,6 +2,7 @@
 // and the ROM-font text.
 #include <gtest/gtest.h>
 
+#include "art/font8x8.h"
 #include "gfx/romfont.h"
 #include "gfx/wirefont.h"
 #include "support/gfx_fixture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/font8x8.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "support/dac.h"

@@ -9,7 +9,7 @@
 
 #include "forge/art.h"
 #include "forge/forge.h"
-#include "platform/icon.h"
+#include "art/icon.h"
 
 namespace forge {
 

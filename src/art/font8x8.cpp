@@ -6,7 +6,7 @@
 // stay blank, so that characters set 8 pixels apart keep their spacing.
 // The ROM-font text of the game and the notices uses it as it is, the
 // emulated text screen doubles each row to make 8x16 cells.
-#include "platform/platform.h"
+#include "art/font8x8.h"
 
 namespace nebula {
 

@@ -6,12 +6,12 @@
 // 64-step ramps of the plasma scene (black to blue, blue to white, white to
 // red, red to black), darkened towards the rim; the letter is the 8x8
 // machine font's "T", enlarged with sharp pixels, white with a dark outline and shadow.
-#include "platform/icon.h"
+#include "art/icon.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/platform.h"
+#include "art/font8x8.h"
 
 namespace nebula {
 

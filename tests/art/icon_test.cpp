@@ -2,7 +2,7 @@
 // letter in the middle, and the same picture at every size.
 #include <gtest/gtest.h>
 
-#include "platform/icon.h"
+#include "art/icon.h"
 
 using namespace nebula;
 
