@@ -225,6 +225,9 @@ void WindowShutdown() {
     page.game.running = false;
 }
 
+// The page is the display, there from the start: nothing to connect to.
+void WindowStartDisplay() {}
+
 void WindowOpenForMode() {
     // Until the first graphics mode the text goes to the console only.
     if (!page.screenUp) {
