@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "art/font8x8.h"
+#include "image/png_write.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -90,7 +91,7 @@ bool ContactSheetWrite(const std::string& file, std::string* error) {
                       static_cast<long long>(tenths % 10));
         PutText(sheet, width, x0, y0 + kThumbHeight + 3, label);
     }
-    return WriteRgbPng(file, width, height, sheet.data(), error);
+    return image::WriteRgbPng(file, width, height, sheet.data(), error);
 }
 
 }  // namespace nebula::plat

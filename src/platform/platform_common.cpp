@@ -22,6 +22,7 @@
 #include "platform/exit_codes.h"
 #include "platform/keyboard_lights.h"
 #include "platform/paths.h"
+#include "image/png_write.h"
 #include "platform/platform_internal.h"
 #include "platform/record.h"
 
@@ -191,12 +192,12 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error) {
         uint8_t dac8[256][3];
         for (int i = 0; i < 256; ++i)
             for (int c = 0; c < 3; ++c) dac8[i][c] = PlatformDacTo8Bits(machine.dac[i][c]);
-        return WriteIndexedPng(file, 320, 200, machine.frameBuffer, dac8, error);
+        return image::WriteIndexedPng(file, 320, 200, machine.frameBuffer, dac8, error);
     }
     std::vector<uint8_t> rgb;
     int w, h;
     RenderDisplay(tick, &rgb, &w, &h);
-    return WriteRgbPng(file, w, h, rgb.data(), error);
+    return image::WriteRgbPng(file, w, h, rgb.data(), error);
 }
 
 bool CanCreate(const std::string& file, std::string* reason) {

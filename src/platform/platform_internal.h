@@ -49,14 +49,6 @@ void DefaultGraphicsDac(uint8_t dac[256][3]);
 // colours in 0..63, the rest black).
 void DefaultTextDac(uint8_t dac[256][3]);
 
-// ---- PNG files (png_write.cpp) -------------------------------------------
-
-bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint8_t palette8[256][3], std::string* error);
-bool WriteRgbPng(const std::string& file, int width, int height, const uint8_t* rgb, std::string* error);
-// 8-bit RGBA, straight alpha (the icon).
-bool WriteRgbaPng(const std::string& file, int width, int height, const uint8_t* rgba, std::string* error);
-
 // ---- the shared machine state (platform_common.cpp) ----------------------
 
 struct Machine {

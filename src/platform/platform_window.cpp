@@ -45,6 +45,7 @@
 #include "platform/exit_codes.h"
 #include "art/icon.h"
 #include "platform/picture_scaler.h"
+#include "image/png_write.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -571,15 +572,15 @@ void SaveScreenshot() {
         std::vector<uint8_t> large(1600 * 1200);
         for (int y = 0; y < 1200; ++y)
             for (int x = 0; x < 1600; ++x) large[static_cast<size_t>(y) * 1600 + x] = w.shownPicture[(y / 6) * 320 + x / 5];
-        ok = WriteIndexedPng(files[0], 320, 200, w.shownPicture, dac8, &error) &&
-             WriteIndexedPng(files[1], 1600, 1200, large.data(), dac8, &error);
+        ok = image::WriteIndexedPng(files[0], 320, 200, w.shownPicture, dac8, &error) &&
+             image::WriteIndexedPng(files[1], 1600, 1200, large.data(), dac8, &error);
     } else {
         uint8_t dac8[256][3];
         Dac8(machine.dac, dac8);
         files = {(dir / (name + ".png")).string()};
         std::vector<uint8_t> rgb(static_cast<size_t>(kTextWidth) * kTextHeight * 3);
         TextRender(machine.text, dac8, tick, rgb.data());
-        ok = WriteRgbPng(files[0], kTextWidth, kTextHeight, rgb.data(), &error);
+        ok = image::WriteRgbPng(files[0], kTextWidth, kTextHeight, rgb.data(), &error);
     }
     std::fflush(stdout);
     if (!ok) {

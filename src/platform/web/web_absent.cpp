@@ -19,21 +19,6 @@ void KeyboardLightsWrite(uint8_t) {}
 void ReleaseKeyboardLights() {}
 void RestoreKeyboardLightsNow() {}
 
-namespace {
-
-bool NoPng(const std::string& file, std::string* error) {
-    *error = file + ": the browser build writes no PNG files";
-    return false;
-}
-
-}  // namespace
-
-bool WriteIndexedPng(const std::string& file, int, int, const uint8_t*, const uint8_t[256][3], std::string* error) {
-    return NoPng(file, error);
-}
-
-bool WriteRgbPng(const std::string& file, int, int, const uint8_t*, std::string* error) { return NoPng(file, error); }
-
 std::string RecordCheckOptions(const PlatformOptions& options) {
     return options.recordFile.empty() ? "" : "--record: the browser build makes no recordings";
 }

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform_internal.h"
+#include "image/png_write.h"
 
-namespace nebula::plat {
+namespace nebula::image {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool WriteRgbaPng(const std::string& file, int width, int height, const uint8_t*
     return WritePng(file, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba, nullptr, error);
 }
 
-}  // namespace nebula::plat
+}  // namespace nebula::image
