@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "platform/exit_codes.h"
-#include "platform/keyboard_lights.h"
+#include "lights/keyboard_lights.h"
 #include "platform/paths.h"
 #include "image/png_write.h"
 #include "platform/platform_internal.h"
@@ -631,7 +631,9 @@ void PlatformSetLights(uint8_t keyboardFlags) {
     if (change) PlatformTrace("\"event\":\"lights\",\"lights\":\"" + LightsName(keyboardFlags) + "\"");
 }
 
-void PlatformClaimKeyboardLights() { ClaimKeyboardLights(); }
+void PlatformClaimKeyboardLights() {
+    ClaimKeyboardLights(machine.options.realLights, machine.options.headless, machine.options.lightsDevices);
+}
 
 void PlatformReleaseKeyboardLights() { ReleaseKeyboardLights(); }
 

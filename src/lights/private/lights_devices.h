@@ -1,4 +1,4 @@
-// keyboard_lights.h -- the real keyboard's lock lights, behind the lamps.
+// lights_devices.h -- the ways to the real keyboard's lock lights, behind the lamps.
 //
 // In the light show the three lock lights of the real keyboard follow the
 // keyboard-flag byte, through the first way that works here:
@@ -79,18 +79,5 @@ EvdevOpen EvdevLightsOpen(const std::string& path, LightsDevice* device, std::st
 bool EvdevLightsWrite(LightsDevice& device, uint8_t leds, std::string* why);
 // Writes the saved lights back; async-signal-safe.
 void EvdevLightsRestore(const LightsDevice& device);
-
-// ---- choosing and giving back (keyboard_lights.cpp) -------------------------
-
-// The show starts: picks the way to the real lights (none headless unless
-// devices are named), says which on standard error.
-void ClaimKeyboardLights();
-// The keyboard-flag byte was written: the real lights follow it.
-void KeyboardLightsWrite(uint8_t keyboardFlags);
-// Gives every light back as it was and closes the devices; harmless twice.
-void ReleaseKeyboardLights();
-// The same from a signal handler that is about to end the program: gives
-// the lights back with system calls only, closes nothing.
-void RestoreKeyboardLightsNow();
 
 }  // namespace nebula::plat

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/keyboard_lights.h"
+#include "lights/private/lights_devices.h"
 
 namespace nebula::plat {
 

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard_lights.h"
+#include "lights/keyboard_lights.h"
+#include "lights/private/lights_devices.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "support/scratch.h"
@@ -169,9 +170,8 @@ public:
     }
     // Starts the show with these options; what it said on standard error.
     std::string Claim(PlatformOptions options = {}) {
-        machine.options = options;
         ::testing::internal::CaptureStderr();
-        ClaimKeyboardLights();
+        ClaimKeyboardLights(options.realLights, options.headless, options.lightsDevices);
         return ::testing::internal::GetCapturedStderr();
     }
     FakeDevice& Device(const std::string& path) {

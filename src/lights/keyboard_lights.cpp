@@ -12,7 +12,7 @@
 // show, PlatformExit (a key, a closed window, a signal, an error), a plain
 // exit, and a crash, where a handler for the fatal signals restores them
 // with system calls only before the signal takes its course.
-#include "platform/keyboard_lights.h"
+#include "lights/keyboard_lights.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/platform_internal.h"
+#include "lights/private/lights_devices.h"
 
 namespace nebula::plat {
 
@@ -219,15 +219,14 @@ void TakeFirstThatWorks() {
 LightsSystem RealLightsSystem() { return {RealOpen, RealClose, RealIoctl, RealWrite, RealInputDevices}; }
 LightsSystem lightsSystem = RealLightsSystem();
 
-void ClaimKeyboardLights() {
+void ClaimKeyboardLights(bool realLights, bool headless, const std::vector<std::string>& devices) {
     std::lock_guard<std::mutex> guard(lock);
     if (claimed) return;
-    const PlatformOptions& options = machine.options;
-    if (!options.realLights || (options.headless && options.lightsDevices.empty())) return;
+    if (!realLights || (headless && devices.empty())) return;
     claimed = true;
     InstallHandlers();
-    if (!options.lightsDevices.empty())
-        TakeNamedDevices(options.lightsDevices);
+    if (!devices.empty())
+        TakeNamedDevices(devices);
     else
         TakeFirstThatWorks();
 }
