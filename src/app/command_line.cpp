@@ -14,7 +14,7 @@
 
 #include "app/command_line.h"
 #include "flow/startup.h"
-#include "platform/record.h"
+#include "capture/record.h"
 
 namespace nebula {
 

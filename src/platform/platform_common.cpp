@@ -24,7 +24,7 @@
 #include "platform/paths.h"
 #include "image/png_write.h"
 #include "platform/platform_internal.h"
-#include "platform/record.h"
+#include "capture/record.h"
 
 namespace nebula {
 

@@ -28,9 +28,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/contact_sheet.h"
 #include "platform/exit_codes.h"
 #include "platform/platform_internal.h"
-#include "platform/record.h"
+#include "capture/record.h"
 
 namespace nebula::plat {
 

@@ -111,13 +111,6 @@ bool HeadlessMousePresent();
 void HeadlessMouseRead(int* x, int* y, int* buttons);
 void HeadlessAtExit();  // the contact sheet, if one was asked for
 
-// ---- contact sheet (contact_sheet.cpp) -----------------------------------
-
-constexpr int kContactSheetEvery = 210;  // display ticks: three seconds
-void ContactSheetReset();
-void ContactSheetAdd(int64_t tick);  // a thumbnail of the display as it is now
-bool ContactSheetWrite(const std::string& file, std::string* error);
-
 // ---- window back-end (platform_window.cpp, window_clock.cpp) -------------
 
 bool WindowInit(std::string* error);

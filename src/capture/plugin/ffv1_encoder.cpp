@@ -6,7 +6,7 @@
 // lines equal the line above. Such a line predicts to zero everywhere, and
 // once the coder falls into run mode on it the rest of the line is one run:
 // those lines are coded from the line above without looking at the pixels.
-#include "platform/ffv1_encoder.h"
+#include "capture/plugin/ffv1_encoder.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -31,7 +31,7 @@
 //
 // A progress line on standard error shows ticks done, speed and time left
 // (a plain line every 10 % when standard error is not a terminal).
-#include "platform/record_plugin.h"
+#include "capture/private/record_plugin.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -57,7 +57,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
-#include "platform/ffv1_encoder.h"
+#include "capture/plugin/ffv1_encoder.h"
 
 namespace nebula::plat {
 

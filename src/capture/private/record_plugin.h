@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record.h"
+#include "capture/record.h"
 
 namespace nebula::plat {
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "capture/contact_sheet.h"
+
 #include "art/font8x8.h"
 #include "image/png_write.h"
 #include "platform/platform_internal.h"

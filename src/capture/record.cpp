@@ -2,19 +2,19 @@
 //
 // libav and its codec libraries are many, and mapping them took most of
 // every start-up; only a recording needs them. So the encoders live in the
-// plugin t_nebula-record.so (recorder/record_encoder.cpp), opened here when
+// plugin t_nebula-record.so (plugin/record_encoder.cpp), opened here when
 // a recording starts: first next to the program (the build folder), then
 // in the installed lib/t_nebula beside its bin folder. Without it --record
 // fails at start with one line and exit 73, like any output that cannot be
 // opened. Runs without --record never load it.
-#include "platform/record.h"
+#include "capture/record.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 
 #include "platform/platform_internal.h"
-#include "platform/record_plugin.h"
+#include "capture/private/record_plugin.h"
 
 namespace nebula::plat {
 

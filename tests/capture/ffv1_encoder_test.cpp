@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ffv1_encoder.h"
-#include "platform/record.h"
+#include "capture/plugin/ffv1_encoder.h"
+#include "capture/record.h"
 
 using namespace nebula::plat;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 //
 // The program links this part; the recorder plugin (recorder/) builds it in
 // as well, so that both draw and count frames with the same code.
-#include "platform/record.h"
+#include "capture/record.h"
 
 #include <algorithm>
 #include <cctype>

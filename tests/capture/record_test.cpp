@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/platform_internal.h"
-#include "platform/record.h"
+#include "capture/record.h"
 
 using namespace nebula::plat;
 

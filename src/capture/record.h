@@ -9,7 +9,7 @@
 //
 // The kinds, checks, layout and frame drawing (record_frames.cpp) need no
 // libav; the recorder itself is a plugin loaded for the first recording
-// (record.cpp, recorder/record_encoder.cpp).
+// (record.cpp, plugin/record_encoder.cpp).
 #pragma once
 
 #include <cstdint>
