@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "art/font8x8.h"
 
@@ -33,9 +34,13 @@ Colour Ramp(int step) {
     }
 }
 
+constexpr double kMargin = 0.04, kRadius = 0.2;                                         // the rounded square
+constexpr double kCell = 0.64, kLeft = (1 - kCell) / 2, kTop = (1 - kCell) / 2 + 0.04;  // the letter's 8x8 cell
+constexpr double kEdge = 0.02, kShadow = 0.045;                                         // its outline and shadow
+constexpr Colour kDark = {0.02, 0.01, 0.06, 1};                                         // their colour
+
 // Whether (u, v), 0..1 across the icon, lies inside the rounded square.
 bool InSquare(double u, double v) {
-    constexpr double kMargin = 0.04, kRadius = 0.2;
     const double lo = kMargin + kRadius, hi = 1 - kMargin - kRadius;
     const double dx = u < lo ? lo - u : (u > hi ? u - hi : 0);
     const double dy = v < lo ? lo - v : (v > hi ? v - hi : 0);
@@ -46,7 +51,6 @@ bool InSquare(double u, double v) {
 // Whether (u, v) falls on a set pixel of the letter, shifted by (du, dv):
 // the glyph's 8x8 cell covers the middle 64 % of the icon.
 bool OnLetter(double u, double v, double du, double dv) {
-    constexpr double kCell = 0.64, kLeft = (1 - kCell) / 2, kTop = (1 - kCell) / 2 + 0.04;
     const double gx = (u - du - kLeft) / kCell * 8, gy = (v - dv - kTop) / kCell * 8;
     if (gx < 0 || gy < 0 || gx >= 8 || gy >= 8) return false;
     return (RomFont8x8['T'][static_cast<int>(gy)] >> (7 - static_cast<int>(gx))) & 1;
@@ -73,13 +77,14 @@ Colour Sample(double u, double v, const Colour& under) {
     if (!InSquare(u, v)) return {0, 0, 0, 0};
     if (OnLetter(u, v, 0, 0)) return {1, 1, 1, 1};
     // A dark outline all round and a shadow down and to the right.
-    constexpr double kEdge = 0.02, kShadow = 0.045;
     for (double du : {-kEdge, 0.0, kEdge})
         for (double dv : {-kEdge, 0.0, kEdge})
-            if (OnLetter(u, v, du, dv)) return {0.02, 0.01, 0.06, 1};
-    if (OnLetter(u, v, kShadow, kShadow)) return {0.02, 0.01, 0.06, 1};
+            if (OnLetter(u, v, du, dv)) return kDark;
+    if (OnLetter(u, v, kShadow, kShadow)) return kDark;
     return under;
 }
+
+uint8_t Byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
 }  // namespace
 
@@ -99,13 +104,58 @@ std::vector<uint8_t> DrawIcon(int size) {
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
             uint8_t* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];
-            const auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            out[0] = a > 0 ? byte(r / a) : 0;
-            out[1] = a > 0 ? byte(g / a) : 0;
-            out[2] = a > 0 ? byte(b / a) : 0;
-            out[3] = byte(a / (kSamples * kSamples));
+            out[0] = a > 0 ? Byte(r / a) : 0;
+            out[1] = a > 0 ? Byte(g / a) : 0;
+            out[2] = a > 0 ? Byte(b / a) : 0;
+            out[3] = Byte(a / (kSamples * kSamples));
         }
     return rgba;
+}
+
+std::string DrawIconSvg() {
+    constexpr double kUnits = 256;
+    constexpr int kCells = 32;
+    std::string svg;
+    char buf[160];
+    const auto add = [&](const char* format, auto... args) {
+        std::snprintf(buf, sizeof buf, format, args...);
+        svg += buf;
+    };
+    add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" viewBox=\"0 0 %g %g\">\n", kUnits, kUnits,
+        kUnits, kUnits);
+    add("<clipPath id=\"square\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\"/></clipPath>\n",
+        kMargin * kUnits, kMargin * kUnits, (1 - 2 * kMargin) * kUnits, (1 - 2 * kMargin) * kUnits, kRadius * kUnits);
+    svg += "<g clip-path=\"url(#square)\" shape-rendering=\"crispEdges\">\n";
+    const double cell = kUnits / kCells;
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const Colour c = Plasma((x + 0.5) / kCells, (y + 0.5) / kCells);
+            // A little over one cell, so no seam shows between neighbours.
+            add("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"#%02x%02x%02x\"/>\n", x * cell, y * cell,
+                cell + 0.5, cell + 0.5, Byte(c.r), Byte(c.g), Byte(c.b));
+        }
+    // The letter's pixels: the shadow and the outline in the dark colour
+    // first (the outline a pixel grown by kEdge on every side, as the
+    // raster's samples shifted by up to kEdge find it), then the letter.
+    const double pixel = kCell / 8 * kUnits;
+    const auto letter = [&](double shift, double grow, const char* fill) {
+        add("<g fill=\"%s\">\n", fill);
+        for (int gy = 0; gy < 8; ++gy)
+            for (int gx = 0; gx < 8; ++gx)
+                if ((RomFont8x8['T'][gy] >> (7 - gx)) & 1)
+                    add("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n",
+                        kLeft * kUnits + gx * pixel + (shift - grow) * kUnits,
+                        kTop * kUnits + gy * pixel + (shift - grow) * kUnits, pixel + 2 * grow * kUnits,
+                        pixel + 2 * grow * kUnits);
+        svg += "</g>\n";
+    };
+    char dark[8];
+    std::snprintf(dark, sizeof dark, "#%02x%02x%02x", Byte(kDark.r), Byte(kDark.g), Byte(kDark.b));
+    letter(kShadow, 0, dark);
+    letter(0, kEdge, dark);
+    letter(0, 0, "#ffffff");
+    svg += "</g>\n</svg>\n";
+    return svg;
 }
 
 }  // namespace nebula

@@ -13,6 +13,6 @@ int ForgeArt(const std::string& outDir);                   // t_nebula.dat, wire
 int ForgeMusic(const std::string& outDir);                 // t_nebula.s3m
 int PreviewArt(const std::string& previewDir);             // PNGs of pictures, font and objects
 int RenderMusic(const std::string& wavPath);               // renders the module through libxmp
-int ForgeIcons(const std::string& iconDir);                // DIR/NxN/apps/t_nebula.png, the program's icon
+int ForgeIcons(const std::string& iconDir);                // DIR/NxN/apps/t_nebula.png and scalable/apps/t_nebula.svg
 
 }  // namespace forge

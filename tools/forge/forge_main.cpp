@@ -17,7 +17,8 @@ static void Usage(std::FILE* to) {
         "       t_nebula-forge --version | -h | --help\n"
         "Makes the demo's data files (t_nebula.dat, wire.fnt, object1..3.o3d,\n"
         "t_nebula.s3m) in DIR (--out . for the current folder); --icons writes the\n"
-        "program's icon as DIR/NxN/apps/t_nebula.png.\n"
+        "program's icon as DIR/NxN/apps/t_nebula.png (16 to 256) and\n"
+        "DIR/scalable/apps/t_nebula.svg.\n"
         "Exit codes: 0 done, 64 bad command line, 1 a file could not be written.\n",
         to);
 }

@@ -2,9 +2,11 @@
 //
 // The same drawing the window sets as its icon (platform/icon.h), written
 // in the sizes of the freedesktop icon theme: DIR/NxN/apps/t_nebula.png,
-// the layout of share/icons/hicolor, where the install puts them.
+// the layout of share/icons/hicolor, where the install puts them, and as
+// DIR/scalable/apps/t_nebula.svg.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "forge/art.h"
@@ -13,7 +15,7 @@
 
 namespace forge {
 
-constexpr int kIconSizes[] = {32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 int ForgeIcons(const std::string& iconDir) {
     namespace fs = std::filesystem;
@@ -26,6 +28,17 @@ int ForgeIcons(const std::string& iconDir) {
             std::fprintf(stderr, "t_nebula-forge: cannot write %s\n", file.c_str());
             return 1;
         }
+    }
+    const fs::path scalable = fs::path(iconDir) / "scalable" / "apps";
+    std::error_code ec;
+    fs::create_directories(scalable, ec);
+    const std::string svg = nebula::DrawIconSvg();
+    std::ofstream out(scalable / "t_nebula.svg", std::ios::binary);
+    out << svg;
+    out.close();
+    if (ec || !out) {
+        std::fprintf(stderr, "t_nebula-forge: cannot write %s\n", (scalable / "t_nebula.svg").c_str());
+        return 1;
     }
     return 0;
 }
