@@ -222,7 +222,7 @@ TEST(Options, TheReadmeAndTheManualPageNameEveryOptionAndExitCode) {
         std::ifstream in(std::string(NEBULA_SOURCE_DIR) + "/" + file);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string readme = read("README.md"), man = read("man/t_nebula.6");
+    const std::string readme = read("README.md"), man = read("man/t_nebula.6.in");
     ASSERT_FALSE(readme.empty() || man.empty());
     // The manual page writes a dash as \-.
     auto roff = [](std::string text) {
@@ -231,11 +231,11 @@ TEST(Options, TheReadmeAndTheManualPageNameEveryOptionAndExitCode) {
     };
     for (const std::string& name : names) {
         EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " in README.md";
-        EXPECT_NE(man.find(roff(name)), std::string::npos) << name << " in man/t_nebula.6";
+        EXPECT_NE(man.find(roff(name)), std::string::npos) << name << " in man/t_nebula.6.in";
     }
     for (const char* code : {"0", "1", "99", "203", "64", "65", "66", "73", "74", "75", "128+N"}) {
         EXPECT_NE(readme.find("| " + std::string(code) + " |"), std::string::npos) << code << " in README.md";
-        EXPECT_NE(man.find(".B " + std::string(code) + "\n"), std::string::npos) << code << " in man/t_nebula.6";
+        EXPECT_NE(man.find(".B " + std::string(code) + "\n"), std::string::npos) << code << " in man/t_nebula.6.in";
     }
 }
 

@@ -1,9 +1,10 @@
 // The installed programs, run from a folder that holds nothing of theirs:
 // they find the data where the install put it and the configuration in the
 // user's own folder, write nothing beside the user's files, and the
-// install puts the manual pages, the desktop entry and the icon in place;
-// the installed program records with the installed recorder plugin. The
-// install follows a build of `make run`'s targets alone.
+// install puts the manual pages, the desktop entry, its AppStream record
+// and the icons in place; the installed program records with the installed
+// recorder plugin. The install follows a build of `make run`'s targets
+// alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,7 +140,8 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
     for (const char* page : {"t_nebula.6", "t_nebula-setup.6", "t_nebula-forge.6"}) {
         const std::string text = ReadAll(share / "man" / "man6" / page);
         EXPECT_EQ(text.find(".TH "), text.find('\n') + 1) << page << ": a manual page of section 6";
-        EXPECT_NE(text.find(".SH EXIT STATUS"), std::string::npos) << page;
+        for (const char* section : {".SH EXIT STATUS", ".SH ENVIRONMENT", ".SH EXAMPLES"})
+            EXPECT_NE(text.find(section), std::string::npos) << page << ": " << section;
     }
     // The entry starts a program that was installed, with an icon that was.
     const std::string entry = ReadAll(share / "applications" / "t_nebula.desktop");
@@ -155,7 +157,7 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
             EXPECT_EQ(line, "Icon=t_nebula");
         }
     }
-    for (int size : {32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         test_support::Png icon;
         ASSERT_TRUE(icon.Load(share / "icons" / "hicolor" / name / "apps" / "t_nebula.png")) << name;
@@ -163,6 +165,12 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
         EXPECT_EQ(icon.height, size);
         EXPECT_EQ(icon.colourType, PNG_COLOR_TYPE_RGB_ALPHA) << name << ": transparent round its corners";
     }
+    const std::string svg = ReadAll(share / "icons" / "hicolor" / "scalable" / "apps" / "t_nebula.svg");
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u) << svg.substr(0, 200);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    // The software centres' record names the entry it describes.
+    const std::string metainfo = ReadAll(share / "metainfo" / "t_nebula.metainfo.xml");
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">t_nebula.desktop</launchable>"), std::string::npos);
 }
 
 }  // namespace
