@@ -8,11 +8,13 @@
 #   make web-test -- make web, then play it in a headless Chromium and check it
 #   make test-asan -- all the tests again in the clang ASan+UBSan build
 #                 (build-asan/), with a short run of every fuzz target
+#   make deb   -- the Debian package (.deb, .changes) in build-deb/, checked by lintian
+#   make deb-test -- make deb, then install it into a fresh Debian 12 root and try it
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run check test build setup setup-run configure clean web web-test web-clean test-asan
+.PHONY: run check test build setup setup-run configure clean web web-test web-clean test-asan deb deb-test
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -66,3 +68,16 @@ web-test: web
 
 web-clean:
 	rm -rf $(WEB_BUILD)
+
+# The Debian package: dpkg-buildpackage on a copy of the checkout, the
+# files in $(DEB_BUILD), then lintian (no error, no warning).
+DEB_BUILD ?= build-deb
+
+deb:
+	@bash scripts/setup.sh deb
+	@DEB_BUILD_DIR=$(DEB_BUILD) bash scripts/build-deb.sh
+
+# A fresh Debian 12 root (mmdebstrap) that installs the package with apt
+# and tries it as a new user would (scripts/deb-test.sh says what).
+deb-test: deb
+	@DEB_BUILD_DIR=$(DEB_BUILD) bash scripts/deb-test.sh

@@ -6,6 +6,8 @@
 #   bash scripts/setup.sh test       that, and what the tests need (`make test`, CI);
 #                                    the default
 #   bash scripts/setup.sh sanitize   that, and the clang sanitizer build's compiler
+#   bash scripts/setup.sh deb        building, checking and test-installing the Debian
+#                                    package (`make deb`, `make deb-test`)
 #   bash scripts/setup.sh all        every list below
 #
 # Each purpose has its own list; a new package goes into the list of the
@@ -23,10 +25,18 @@ RECORD_PACKAGES=(
 )
 # The tests and benchmarks: GoogleTest, Google Benchmark, a virtual X server
 # and its tools for the window tests, ImageMagick and openmpt123 to check
-# pictures and the module with programs of their own.
+# pictures and the module with programs of their own, the validators of the
+# desktop entry and the AppStream record.
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick openmpt123
+  desktop-file-utils appstream
+)
+# The Debian package: its build (debhelper, dpkg-buildpackage from
+# dpkg-dev, devscripts), its checks (lintian, the desktop validators) and
+# the fresh Debian root that `make deb-test` installs it into (mmdebstrap).
+DEB_PACKAGES=(
+  debhelper dpkg-dev devscripts lintian desktop-file-utils appstream mmdebstrap
 )
 # The sanitizer build of the tests (clang with its runtime libraries).
 SANITIZE_PACKAGES=(
@@ -38,12 +48,13 @@ case "$mode" in
   run)      lists=(RUN_PACKAGES RECORD_PACKAGES) ;;
   test)     lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES) ;;
   sanitize) lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES SANITIZE_PACKAGES) ;;
-  all)      lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES SANITIZE_PACKAGES) ;;
+  deb)      lists=(RUN_PACKAGES RECORD_PACKAGES DEB_PACKAGES) ;;
+  all)      lists=(RUN_PACKAGES RECORD_PACKAGES TEST_PACKAGES SANITIZE_PACKAGES DEB_PACKAGES) ;;
   -h|--help)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 0 ;;
   *)
-    echo "setup: unknown purpose '$mode'; use run, test, sanitize or all" >&2
+    echo "setup: unknown purpose '$mode'; use run, test, sanitize, deb or all" >&2
     exit 64 ;;
 esac
 
