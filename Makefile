@@ -1,7 +1,8 @@
 # The two everyday commands:
 #   make run   -- set up what running needs, build the programs and the data, play the demo
 #   make check -- set up what testing needs, build everything, run all tests:
-#                 the native suite, the browser test and the sanitizer build (what CI runs)
+#                 the native suite, the browser test, the sanitizer build and
+#                 the Debian package in a fresh root (what CI runs)
 # and their parts:
 #   make test  -- the native test suite alone (the quick one)
 #   make web   -- the demo for a web browser, in build-web/ (serve that folder)
@@ -41,7 +42,7 @@ build: setup
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test there is, one build after the other.
-check: test web-test test-asan
+check: test web-test test-asan deb-test
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
