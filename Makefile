@@ -7,6 +7,7 @@
 #   make test  -- the native test suite alone (the quick one)
 #   make web   -- the demo for a web browser, in build-web/ (serve that folder)
 #   make web-test -- make web, then play it in a headless Chromium and check it
+#   make web-bench -- make web, then time its frames in the browsers next to the native ones
 #   make test-asan -- all the tests again in the clang ASan+UBSan build
 #                 (build-asan/), with a short run of every fuzz target
 #   make deb   -- the Debian package (.deb, .changes) in build-deb/, checked by lintian
@@ -15,7 +16,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run check test build setup setup-run configure clean web web-test web-clean test-asan deb deb-test
+.PHONY: run check test build setup setup-run configure clean web web-test web-bench web-clean test-asan deb deb-test
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -65,7 +66,14 @@ web: setup
 	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/build-web.sh
 
 web-test: web
-	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) bash scripts/web-test.sh
+	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/web-test.sh
+
+# The browser's frame times next to the native ones, in one table (the
+# README's Benchmarks section says how to read it), e.g.
+#   make web-bench BENCH_ARGS="--rounds 5 --browsers chromium"
+BENCH_ARGS ?= --rounds 3
+web-bench: web
+	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/web-test.sh bench $(BENCH_ARGS)
 
 web-clean:
 	rm -rf $(WEB_BUILD)

@@ -24,6 +24,7 @@
 #include "flow/scenes.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
+#include "frame_digest.h"
 #include "gfx/cpu.h"
 #include "gfx/page.h"
 #include "gfx/pcx.h"
@@ -128,6 +129,7 @@ void BM_SceneFrame(benchmark::State& state) {
     PlaySongTo(b.fromRow);
     scene.Prepare();
     std::chrono::duration<double> drawing{}, mixing{};
+    uint32_t digest = kDigestStart;
     for (auto _ : state) {
         pumpTime = {};
         const auto start = std::chrono::steady_clock::now();
@@ -136,6 +138,7 @@ void BM_SceneFrame(benchmark::State& state) {
         state.SetIterationTime(frame.count() - std::chrono::duration<double>(pumpTime).count());
         drawing += frame - pumpTime;
         mixing += pumpTime;
+        digest = FoldFrame(digest);
     }
     state.SetLabel(std::string(scene.name) + " " + SimdName(SimdLevel()));
     const double frames = static_cast<double>(state.iterations());
@@ -143,6 +146,9 @@ void BM_SceneFrame(benchmark::State& state) {
     // How many times the drawing fits into one display frame of 1/70 s.
     state.counters["x_budget"] = frames / 70.0 / drawing.count();
     state.counters["song_row"] = sound::SongRow();
+    // Every frame timed, folded together (a 32-bit value, exact in a double):
+    // the browser test compares the browser bench's with it.
+    state.counters["digest"] = digest;
 }
 
 // The three objects of the object scene, turned and placed as at 35 ticks

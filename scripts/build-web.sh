@@ -6,9 +6,10 @@
 #   sdl2/     SDL2 for WebAssembly (emcmake cmake), audio only
 #   xmp/      libxmp for WebAssembly (emconfigure, emmake)
 #   prefix/   both installed: headers, static libraries, pkg-config files
-#   demo/     the demo's own build (emcmake cmake, web/web.cmake)
+#   demo/     the demo's own build (emcmake cmake, web/web.cmake), with WebAssembly SIMD
+#   demo-nosimd/  the same without it
 #   data/     the data files, made by the native build's forge
-#   index.html, page.js, t_nebula.js, t_nebula.wasm: the page
+#   index.html, page.js, t_nebula.js, t_nebula.wasm (and -nosimd): the page
 #
 # Each step is skipped when its result is already there; `make web-clean`
 # removes the folder.
@@ -102,10 +103,15 @@ cp "$NATIVE"/data/* "$OUT/data/"
 
 # ---- the demo -------------------------------------------------------------------
 
-say "building the demo for WebAssembly"
-emcmake cmake -S "$ROOT" -B "$OUT/demo" -DCMAKE_BUILD_TYPE=Release \
-  -DNEBULA_WEB_PREFIX="$PREFIX" -DNEBULA_WEB_SITE="$OUT" >"$OUT/demo-configure.log" 2>&1 ||
-  { tail -n 30 "$OUT/demo-configure.log" >&2; exit 1; }
-cmake --build "$OUT/demo" -j "$JOBS" >"$OUT/demo-build.log" 2>&1 ||
-  { grep -E -A3 "error" "$OUT/demo-build.log" | head -n 40 >&2; echo "build-web: building the demo failed (log: $OUT/demo-build.log)" >&2; exit 1; }
+# Twice: with WebAssembly SIMD in demo/, the plain routines in demo-nosimd/
+# for a browser without it (web/web.cmake).
+for simd in ON OFF; do
+  dir=$OUT/demo$([ "$simd" = ON ] || echo -nosimd)
+  say "building the demo for WebAssembly ($([ "$simd" = ON ] && echo with || echo without) SIMD)"
+  emcmake cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DNEBULA_WEB_SIMD=$simd \
+    -DNEBULA_WEB_PREFIX="$PREFIX" -DNEBULA_WEB_SITE="$OUT" >"$dir-configure.log" 2>&1 ||
+    { tail -n 30 "$dir-configure.log" >&2; exit 1; }
+  cmake --build "$dir" -j "$JOBS" >"$dir-build.log" 2>&1 ||
+    { grep -E -A3 "error" "$dir-build.log" | head -n 40 >&2; echo "build-web: building the demo failed (log: $dir-build.log)" >&2; exit 1; }
+done
 say "done: serve $OUT, e.g. python3 -m http.server -d $OUT 8000, and open http://localhost:8000/"

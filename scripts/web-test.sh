@@ -3,6 +3,10 @@
 # puppeteer-core from the npm registry, at the version of the committed lock
 # file, installed inside the build folder, drives Debian's Chromium against
 # the page in build-web/. Called by `make web-test`, after `make web`.
+#
+#   web-test.sh bench [ARGS]  instead of the test, the browser's frame times
+#                             next to the native ones (web/test/bench.mjs;
+#                             `make web-bench`, ARGS from BENCH_ARGS)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,5 +22,11 @@ if [ ! -d "$TEST/node_modules" ] || ! cmp -s "$ROOT/web/test/package-lock.json" 
   cp "$ROOT/web/test/package.json" "$ROOT/web/test/package-lock.json" "$TEST/"
   (cd "$TEST" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$ROOT/web/test/browser_test.mjs" "$TEST/"
+# The native programs the browser's runs are held against.
+cmake --build "$NATIVE" -j "${JOBS:-2}" --target t_nebula t_nebula-bench >/dev/null
+cp "$ROOT/web/test/browser_test.mjs" "$ROOT/web/test/bench.mjs" "$TEST/"
+if [ "${1:-}" = bench ]; then
+  shift
+  exec node "$TEST/bench.mjs" "$NATIVE" "$OUT" "$@"
+fi
 node "$TEST/browser_test.mjs" "$OUT" "$NATIVE"

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../bench/frame_digest.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
 #include "gfx/page.h"
@@ -104,6 +105,7 @@ int main() {
         PlaySongTo(b.fromRow);
         scene.Prepare();
         double drawing = 0, mixing = 0;
+        uint32_t digest = kDigestStart;
         for (int i = 0; i < kFrames; ++i) {
             pumpMs = 0;
             const double start = emscripten_get_now();
@@ -111,11 +113,12 @@ int main() {
             const double frame = emscripten_get_now() - start;
             drawing += frame - pumpMs;
             mixing += pumpMs;
+            digest = FoldFrame(digest);
         }
         const double perFrame = drawing / kFrames;
-        Report("{\"scene\":\"" + std::string(scene.name) + "\",\"ms\":" + Fixed(perFrame, 3) +
-               ",\"mix_us\":" + Fixed(mixing / kFrames * 1000, 1) + ",\"x_budget\":" + Fixed(1000.0 / 70 / perFrame, 2) +
-               ",\"song_row\":" + std::to_string(sound::SongRow()) + "}");
+        Report("{\"scene\":\"" + std::string(scene.name) + "\",\"ms\":" + Fixed(perFrame, 3) + ",\"mix_us\":" +
+               Fixed(mixing / kFrames * 1000, 1) + ",\"x_budget\":" + Fixed(1000.0 / 70 / perFrame, 2) +
+               ",\"song_row\":" + std::to_string(sound::SongRow()) + ",\"digest\":" + std::to_string(digest) + "}");
     }
 
     const double start = emscripten_get_now();

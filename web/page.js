@@ -10,6 +10,8 @@
 //   index.html?mode=showzeb     the hidden picture
 //   &scene=N, &from=TIME        start the music video part-way (--scene, --from)
 //   index.html?bench            time one frame of each scene (t_nebula-bench.js)
+//   &simd=off                   the build without WebAssembly SIMD (t_nebula-nosimd.js),
+//                               which a browser without it gets anyway
 //
 // The program's side (src/platform/web/platform_web.cpp) calls Module.page:
 // present() gets each picture as RGBA, which is scaled 4:3 into the canvas,
@@ -486,8 +488,14 @@
   function takeClick() { const c = clicked; clicked = false; return c; }
   function mouse() { return (mouseX | 0) | ((mouseY | 0) << 9) | (buttons << 17); }
 
+  // The build with WebAssembly SIMD where the browser validates a module
+  // that uses it (one function: i8x16.splat, i8x16.popcnt), else the plain
+  // one; ?simd=off asks for the plain one.
+  const simdProbe = new Uint8Array(
+      [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+  stats.simd = params.get('simd') !== 'off' && WebAssembly.validate(simdProbe);
   const script = document.createElement('script');
-  script.src = benchPage ? 't_nebula-bench.js' : 't_nebula.js';
+  script.src = `${benchPage ? 't_nebula-bench' : 't_nebula'}${stats.simd ? '' : '-nosimd'}.js`;
   script.onerror = () => fail(`${script.src} did not load`);
   document.body.appendChild(script);
 

@@ -4,7 +4,8 @@
 # compiler is Emscripten; scripts/build-web.sh runs it with SDL2 and libxmp
 # for WebAssembly in NEBULA_WEB_PREFIX. The demo goes as t_nebula.js and
 # t_nebula.wasm beside the page (index.html, page.js), its bench as
-# t_nebula-bench.js and .wasm, into NEBULA_WEB_SITE (web/CMakeLists.txt).
+# t_nebula-bench.js and .wasm (both with -nosimd in the name in the build
+# without SIMD), into NEBULA_WEB_SITE (web/CMakeLists.txt).
 # The data files are fetched by the page from data/ (the native build's
 # forge makes them).
 
@@ -24,6 +25,21 @@ add_library(PkgConfig::XMP INTERFACE IMPORTED)
 set_target_properties(PkgConfig::XMP PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${NEBULA_WEB_PREFIX}/include"
   INTERFACE_LINK_LIBRARIES "${NEBULA_WEB_PREFIX}/lib/libxmp.a")
+
+# Two builds, each in a build folder of its own (scripts/build-web.sh). With
+# NEBULA_WEB_SIMD (the default) everything is compiled with WebAssembly SIMD
+# (-msimd128 -msse4.1): the routines' SSE2 and SSE4.1 versions run as
+# WebAssembly vector instructions (gfx/filters_simd.h). A module with those
+# instructions does not load at all in a browser without them, so that one
+# gets the build without, the plain routines, named t_nebula-nosimd.js and
+# t_nebula-bench-nosimd.js; page.js asks the browser which it can run.
+option(NEBULA_WEB_SIMD "compile the browser build with WebAssembly SIMD" ON)
+if(NEBULA_WEB_SIMD)
+  add_compile_options(-msimd128 -msse4.1)
+  set(NEBULA_WEB_SUFFIX "")
+else()
+  set(NEBULA_WEB_SUFFIX "-nosimd")
+endif()
 
 # Linking: every wait of the demo yields to the browser (Asyncify); the
 # page starts main() itself once the data is in and the user has clicked

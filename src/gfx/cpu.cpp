@@ -16,6 +16,10 @@ Simd SimdSupported() {
         return Simd::Sse2;
     }();
     return best;
+#elif defined(__EMSCRIPTEN__) && defined(__wasm_simd128__) && defined(__SSE4_1__)
+    // The browser build with WebAssembly SIMD: the module only loads where
+    // the browser has it, and it stands in for SSE4.1 (gfx/filters_simd.h).
+    return Simd::Sse41;
 #else
     return Simd::Plain;
 #endif

@@ -5,7 +5,8 @@
 // versions that use SSE2, SSE4.1 (with its SSSE3 byte shuffles) or AVX2.
 // The processor is asked once what it offers; every routine then takes the
 // best version it has at or below the level in use. Any x86-64 has SSE2;
-// other processors run the plain versions. The results are the same byte
+// the browser build compiled with WebAssembly SIMD runs the SSE2 and SSE4.1
+// versions through it; other processors run the plain versions. The results are the same byte
 // for byte at every level: tests and the benchmark lower the level to run
 // and compare every version the machine supports, and the environment
 // variable NEBULA_SIMD (plain, sse2, sse4.1 or avx2) caps it for a run.

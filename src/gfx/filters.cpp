@@ -78,9 +78,12 @@ void BlurPage(Page page) {
     uint32_t p = 320;
 #ifdef NEBULA_X86_SIMD
     const Simd level = SimdLevel();
+#ifdef NEBULA_AVX2_SIMD
     if (level >= Simd::Avx2) {
         for (; p + 320 <= 65536 - 320; p += 320) left = simd::BlurStretchAvx2(page, p, left);
-    } else if (level >= Simd::Sse2) {
+    }
+#endif
+    if (level >= Simd::Sse2) {
         for (; p + 320 <= 65536 - 320; p += 320) left = simd::BlurStretchSse2(page, p, left);
     }
 #endif
@@ -119,7 +122,11 @@ void EmbossPage(Page destination, Page source, long double distance, long double
 #ifdef NEBULA_X86_SIMD
         const Simd level = SimdLevel();
         if (level >= Simd::Sse2) {
+#ifdef NEBULA_AVX2_SIMD
             auto run = level >= Simd::Avx2 ? simd::EmbossRunAvx2 : simd::EmbossRunSse2;
+#else
+            auto run = simd::EmbossRunSse2;
+#endif
             // Before and after the first offset whose partner wraps.
             const uint32_t wraps = end > p ? end : p;
             run(destination + p, source + p, source + p + d, wraps - p);
@@ -156,7 +163,9 @@ void RotozoomTile(Page source, Page destination, uint16_t angle, long double sca
     // The 128 x 128 tile whose top-left pixel is (2, 2) of the source.
     const uint8_t* tile = source + 642;
 #ifdef NEBULA_X86_SIMD
+#ifdef NEBULA_AVX2_SIMD
     if (SimdLevel() >= Simd::Avx2) return simd::RotozoomRowsAvx2(tile, destination, du, dv, centreX, centreY);
+#endif
     if (SimdLevel() >= Simd::Sse2) return simd::RotozoomRowsSse2(tile, destination, du, dv, centreX, centreY);
 #endif
     // U and V of the pixel left of each row's first: (-cx, y - cy).
@@ -184,7 +193,9 @@ void BlendPages(Page a, Page b, uint16_t start, uint32_t end) {
     if (end <= 0xFFFF) {
 #ifdef NEBULA_X86_SIMD
         if (end <= start) return;
+#ifdef NEBULA_AVX2_SIMD
         if (SimdLevel() >= Simd::Avx2) return simd::BlendRunAvx2(a + start + 1, b + start + 1, table, end - start);
+#endif
         if (SimdLevel() >= Simd::Sse2) return simd::BlendRunSse2(a + start + 1, b + start + 1, table, end - start);
 #endif
         for (uint32_t p = start + 1u; p <= end; ++p) b[p] = table[(a[p] << 8) | b[p]];
@@ -200,8 +211,10 @@ void CopyNonZero(Page source, Page destination, uint16_t start, uint32_t end) {
     if (end <= 0xFFFF) {
 #ifdef NEBULA_X86_SIMD
         if (end <= start) return;
+#ifdef NEBULA_AVX2_SIMD
         if (SimdLevel() >= Simd::Avx2)
             return simd::CopyNonZeroRunAvx2(source + start + 1, destination + start + 1, end - start);
+#endif
         if (SimdLevel() >= Simd::Sse2)
             return simd::CopyNonZeroRunSse2(source + start + 1, destination + start + 1, end - start);
 #endif
@@ -221,7 +234,9 @@ void MirrorQuarter(Page page) {
     // The left half of the top half onto its right half, then the top half
     // turned by 180 degrees onto the bottom half.
 #ifdef NEBULA_X86_SIMD
+#ifdef NEBULA_AVX2_SIMD
     if (SimdLevel() >= Simd::Avx2) return simd::MirrorQuarterAvx2(page);
+#endif
     if (SimdLevel() >= Simd::Sse41) return simd::MirrorQuarterSse41(page);
 #endif
     for (int y = 0; y < 100; ++y) {

@@ -13,9 +13,9 @@
 
 #include <cstring>
 
-#define NEBULA_SSE2 __attribute__((target("sse2")))
-#define NEBULA_SSE41 __attribute__((target("ssse3,sse4.1")))
-#define NEBULA_AVX2 __attribute__((target("avx2")))
+#define NEBULA_SSE2 NEBULA_TARGET("sse2")
+#define NEBULA_SSE41 NEBULA_TARGET("ssse3,sse4.1")
+#define NEBULA_AVX2 NEBULA_TARGET("avx2")
 
 namespace nebula::simd {
 
@@ -151,7 +151,8 @@ NEBULA_SSE2 uint32_t BlurStretchSse2(Page page, uint32_t p, uint32_t left) {
     const uint8_t* right = page + p + 1;
     const uint8_t* down = page + p + 320;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64);
+    __m128i weights = _mm_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64);
+    NEBULA_KEEP_VECTOR(weights);
     // T_j of each group: the weighted sums, then a running total within each
     // group (a group is one 64-bit half).
     auto groupSums = [&](__m128i s) {
@@ -172,7 +173,8 @@ NEBULA_SSE2 uint32_t BlurStretchSse2(Page page, uint32_t p, uint32_t left) {
     }
     left = BlurChain(b, left);
     // (L + T_j) >> 2j as the high half of a product with 2^(16 - 2j).
-    const __m128i shifts = _mm_setr_epi16(1 << 14, 1 << 12, 1 << 10, 1 << 8, 1 << 14, 1 << 12, 1 << 10, 1 << 8);
+    __m128i shifts = _mm_setr_epi16(1 << 14, 1 << 12, 1 << 10, 1 << 8, 1 << 14, 1 << 12, 1 << 10, 1 << 8);
+    NEBULA_KEEP_VECTOR(shifts);
     uint8_t* out = page + p;
     for (int k = 0; k < 320; k += 16) {
         uint32_t starts[2];
@@ -192,6 +194,7 @@ NEBULA_SSE2 uint32_t BlurStretchSse2(Page page, uint32_t p, uint32_t left) {
     return left;
 }
 
+#ifdef NEBULA_AVX2_SIMD
 namespace {
 
 NEBULA_AVX2 inline __m256i Widen16(const uint8_t* at) {
@@ -237,6 +240,7 @@ NEBULA_AVX2 uint32_t BlurStretchAvx2(Page page, uint32_t p, uint32_t left) {
     }
     return left;
 }
+#endif
 
 // ---- emboss ---------------------------------------------------------------
 //
@@ -257,6 +261,7 @@ NEBULA_SSE2 void EmbossRunSse2(uint8_t* out, const uint8_t* a, const uint8_t* b,
     for (; i < count; ++i) out[i] = EmbossByte(a[i], b[i]);
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void EmbossRunAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, uint32_t count) {
     const __m256i ones = _mm256_set1_epi8(-1);
     const __m256i one = _mm256_set1_epi8(1);
@@ -269,6 +274,7 @@ NEBULA_AVX2 void EmbossRunAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
     }
     for (; i < count; ++i) out[i] = EmbossByte(a[i], b[i]);
 }
+#endif
 
 // ---- rotozoom -------------------------------------------------------------
 //
@@ -307,6 +313,7 @@ NEBULA_SSE2 void RotozoomRowsSse2(const uint8_t* tile, Page destination, uint16_
     }
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_t du, uint16_t dv, int16_t centreX,
                                   int16_t centreY) {
     alignas(32) uint16_t offsets[320];
@@ -335,6 +342,7 @@ NEBULA_AVX2 void RotozoomRowsAvx2(const uint8_t* tile, Page destination, uint16_
         LookUp<320>(out, tile, offsets);
     }
 }
+#endif
 
 // ---- blend ----------------------------------------------------------------
 //
@@ -365,6 +373,7 @@ NEBULA_SSE2 void BlendRunSse2(const uint8_t* a, uint8_t* b, const uint8_t* table
     for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table, uint32_t count) {
     // Indices are formed for up to five rows at a time and looked up
     // afterwards, so that the loads do not wait on the vector stores, and
@@ -397,6 +406,7 @@ NEBULA_AVX2 void BlendRunAvx2(const uint8_t* a, uint8_t* b, const uint8_t* table
     }
     for (; i < count; ++i) b[i] = table[(a[i] << 8) | b[i]];
 }
+#endif
 
 // ---- masked copy ----------------------------------------------------------
 
@@ -414,6 +424,7 @@ NEBULA_SSE2 void CopyNonZeroRunSse2(const uint8_t* src, uint8_t* dst, uint32_t c
         if (src[i]) dst[i] = src[i];
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void CopyNonZeroRunAvx2(const uint8_t* src, uint8_t* dst, uint32_t count) {
     const __m256i zero = _mm256_setzero_si256();
     uint32_t i = 0;
@@ -425,6 +436,7 @@ NEBULA_AVX2 void CopyNonZeroRunAvx2(const uint8_t* src, uint8_t* dst, uint32_t c
     for (; i < count; ++i)
         if (src[i]) dst[i] = src[i];
 }
+#endif
 
 // ---- four-way mirror ------------------------------------------------------
 //
@@ -442,6 +454,7 @@ NEBULA_SSE41 void Reversed16(const uint8_t* from, uint8_t* to, int blocks) {
     }
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void Reversed32(const uint8_t* from, uint8_t* to, int blocks) {
     const __m256i reverse = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11,
                                              10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
@@ -452,6 +465,7 @@ NEBULA_AVX2 void Reversed32(const uint8_t* from, uint8_t* to, int blocks) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 32 * (b + 1)), r);
     }
 }
+#endif
 
 }  // namespace
 
@@ -460,10 +474,12 @@ NEBULA_SSE41 void MirrorQuarterSse41(Page page) {
     Reversed16(page, page + 64000, 2000);
 }
 
+#ifdef NEBULA_AVX2_SIMD
 NEBULA_AVX2 void MirrorQuarterAvx2(Page page) {
     for (int y = 0; y < 100; ++y) Reversed32(page + y * 320, page + y * 320 + 320, 5);
     Reversed32(page, page + 64000, 1000);
 }
+#endif
 
 }  // namespace nebula::simd
 

@@ -41,10 +41,10 @@
 #include "render3d/raster.h"
 #include "render3d/raster_simd.h"
 
-#define NEBULA_SSE41 __attribute__((target("ssse3,sse4.1")))
-#define NEBULA_AVX2 __attribute__((target("avx2")))
-#define NEBULA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-#define NEBULA_SSE41_INLINE __attribute__((target("ssse3,sse4.1"), always_inline)) inline
+#define NEBULA_SSE41 NEBULA_TARGET("ssse3,sse4.1")
+#define NEBULA_AVX2 NEBULA_TARGET("avx2")
+#define NEBULA_AVX2_INLINE NEBULA_TARGET("avx2") __attribute__((always_inline)) inline
+#define NEBULA_SSE41_INLINE NEBULA_TARGET("ssse3,sse4.1") __attribute__((always_inline)) inline
 
 namespace nebula::simd {
 
@@ -60,6 +60,18 @@ struct Edges {
     alignas(16) int32_t sx[4], su[4], sv[4];
     alignas(16) int32_t xp[4], up[4], vp[4], xq[4], uq[4], vq[4];
 };
+
+// The quotients truncated to whole numbers. They lie well inside the range
+// of an int32_t, where x86's truncation and WebAssembly's saturating one
+// agree; Emscripten's _mm_cvttps_epi32 works lane by lane to give x86's
+// answer outside it too.
+NEBULA_SSE41_INLINE __m128i Truncate(__m128 quotients) {
+#ifdef __EMSCRIPTEN__
+    return wasm_i32x4_trunc_sat_f32x4(quotients);
+#else
+    return _mm_cvttps_epi32(quotients);
+#endif
+}
 
 // The low 16 bits of each lane, as a signed value.
 NEBULA_SSE41_INLINE __m128i Wrap16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
@@ -78,8 +90,8 @@ NEBULA_SSE41_INLINE void SetUpEdges(const EnvFace& f, Edges& e) {
     __m128i n = _mm_abs_epi32(dy);
     n = _mm_sub_epi32(n, _mm_cmpeq_epi32(n, _mm_setzero_si128()));
     const __m128 length = _mm_cvtepi32_ps(n);
-    const auto step = [length](__m128i p, __m128i q) __attribute__((target("ssse3,sse4.1"))) {
-        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(Wrap16(_mm_sub_epi32(p, q)), 8)), length));
+    const auto step = [length](__m128i p, __m128i q) NEBULA_TARGET("ssse3,sse4.1") {
+        return Truncate(_mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(Wrap16(_mm_sub_epi32(p, q)), 8)), length));
     };
     StoreLanes(e.yp, py);
     StoreLanes(e.yq, qy);
@@ -185,7 +197,16 @@ inline void DrawTinySpan(uint8_t* out, const uint8_t* texture, uint64_t walk, ui
 // texture moves by about a texel a pixel. One load and a shuffle then fetch
 // them all.
 NEBULA_SSE41_INLINE bool TexelsNear(const uint8_t* texture, __m128i low, __m128i high, __m128i& texels) {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly has no minpos (Emscripten's goes lane by lane): halve the
+    // lanes three times, the smallest ends in lane 0.
+    __m128i least = _mm_min_epu16(low, high);
+    least = _mm_min_epu16(least, _mm_shuffle_epi32(least, 0x4E));
+    least = _mm_min_epu16(least, _mm_shuffle_epi32(least, 0xB1));
+    least = _mm_min_epu16(least, _mm_srli_epi32(least, 16));
+#else
     const __m128i least = _mm_minpos_epu16(_mm_min_epu16(low, high));  // the smallest offset, in lane 0
+#endif
     const __m128i base = _mm_shuffle_epi8(least, _mm_set1_epi16(0x0100));
     // Each offset's distance from the smallest, 16 standing for any more.
     const __m128i sixteen = _mm_set1_epi16(16);
@@ -387,9 +408,8 @@ NEBULA_SSE41 int SetUpRowsSse41(const Edges& edges, int first, int last, Spans& 
         // (uL - uR) * 64 and (vL - vR) * 64 in 16 bits, divided by n.
         const __m128i rise = _mm_slli_epi16(_mm_sub_epi16(b.leftUV, b.rightUV), 6);
         const __m128 length = _mm_cvtepi32_ps(n);
-        const __m128i su = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(rise, 16)), length));
-        const __m128i sv = _mm_cvttps_epi32(
-            _mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(rise, 16), 16)), length));
+        const __m128i su = Truncate(_mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(rise, 16)), length));
+        const __m128i sv = Truncate(_mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(rise, 16), 16)), length));
         const int j = y0 - first;
         auto store = [&](uint32_t* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to + j), v); };
         store(reinterpret_cast<uint32_t*>(spans.count), n);
@@ -411,6 +431,7 @@ NEBULA_SSE41 int SetUpRowsSse41(const Edges& edges, int first, int last, Spans& 
     return _mm_cvtsi128_si32(widest);
 }
 
+#ifdef NEBULA_AVX2_SIMD
 // EnterPoints and the bounds for eight rows (AVX2).
 struct Bounds8 {
     __m256i leftX, leftUV, rightX, rightUV;
@@ -500,6 +521,7 @@ NEBULA_AVX2 int SetUpRowsAvx2(const Edges& edges, int first, int last, Spans& sp
     most = _mm_max_epi32(most, _mm_shuffle_epi32(most, 0xB1));
     return _mm_cvtsi128_si32(most);
 }
+#endif  // NEBULA_AVX2_SIMD
 
 }  // namespace
 
@@ -522,7 +544,11 @@ NEBULA_SSE41_INLINE bool FillFace(const EnvFace& f, Page target, Spans& spans) {
 
     Edges edges;
     SetUpEdges(f, edges);
+#ifdef NEBULA_AVX2_SIMD
     const int widestSpan = kAvx2 ? SetUpRowsAvx2(edges, first, last, spans) : SetUpRowsSse41(edges, first, last, spans);
+#else
+    const int widestSpan = SetUpRowsSse41(edges, first, last, spans);
+#endif
 
     // Each row leaves its coordinates in the row table as it is drawn, and
     // takes the drawing that reads the fewest texels its width allows: a

@@ -71,8 +71,9 @@ ShortSpanTables::ShortSpanTables() {
 }
 const ShortSpanTables kShortSpans;
 
-__attribute__((target("sse2"))) void SpanTexelsSse2(uint8_t* row, const uint8_t* texture, uint16_t left,
-                                                    uint16_t right, int16_t su, int16_t sv, int n) {
+NEBULA_TARGET("sse2")
+void SpanTexelsSse2(uint8_t* row, const uint8_t* texture, uint16_t left, uint16_t right, int16_t su, int16_t sv,
+                    int n) {
     alignas(16) uint16_t fromLeft[168], fromRight[168];
     const int half = n / 2;
     __m128i i = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -93,8 +94,9 @@ __attribute__((target("sse2"))) void SpanTexelsSse2(uint8_t* row, const uint8_t*
 
 // A span of n + 1 <= 16 pixels into the 16 bytes at `out`, of which those
 // past the span are written back unchanged.
-__attribute__((target("ssse3,sse4.1"))) void ShortSpanSse41(uint8_t* out, const uint8_t* texture, uint16_t left,
-                                                            uint16_t right, int16_t su, int16_t sv, int n) {
+NEBULA_TARGET("ssse3,sse4.1")
+void ShortSpanSse41(uint8_t* out, const uint8_t* texture, uint16_t left, uint16_t right, int16_t su, int16_t sv,
+                    int n) {
     const __m128i i = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i au = _mm_srai_epi16(_mm_mullo_epi16(i, _mm_set1_epi16(su)), 6);
     const __m128i av = _mm_srai_epi16(_mm_mullo_epi16(i, _mm_set1_epi16(sv)), 6);

@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#define NEBULA_SSE41 __attribute__((target("ssse3,sse4.1")))
+#define NEBULA_SSE41 NEBULA_TARGET("ssse3,sse4.1")
 
 namespace nebula::simd {
 
@@ -48,7 +48,7 @@ NEBULA_SSE41 int RotatePointsSse41(const Vec3w* points, Vec3w* out, int count, c
     const __m128i sY = _mm_set1_epi16(turn.sY), cY = _mm_set1_epi16(turn.cY);
     const __m128i sZ = _mm_set1_epi16(turn.sZ), cZ = _mm_set1_epi16(turn.cZ);
     const __m128i moveX = _mm_set1_epi16(addX), moveY = _mm_set1_epi16(addY);
-    auto mul = [](__m128i a, __m128i b) __attribute__((target("ssse3,sse4.1"))) { return _mm_mullo_epi16(a, b); };
+    auto mul = [](__m128i a, __m128i b) NEBULA_TARGET("ssse3,sse4.1") { return _mm_mullo_epi16(a, b); };
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const auto* in = reinterpret_cast<const __m128i*>(points + done);

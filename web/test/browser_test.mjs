@@ -20,7 +20,10 @@
 //     runs its clock takes over without a jump;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
 //     exactly as the native program draws it;
-//   - ?bench times a frame of each scene and shows the figures.
+//   - ?bench times a frame of each scene and shows the figures, with the
+//     WebAssembly SIMD build and, where the browser has no SIMD, the plain
+//     one; both draw the frames they time exactly as the native bench
+//     (NATIVE_BUILD/t_nebula-bench) does.
 //
 // Screenshots of those moments go to SHOT_DIR (default SITE/test/shots).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -105,6 +108,19 @@ const nativeShots = path.join(scratch, 'shots'), mouse = path.join(scratch, 'mou
 fs.writeFileSync(mouse, '0 160 100 0\n');  // a mouse resting in the middle
 runNative(['playgame', '--headless', '--mouse-script', mouse, '--key-at', '140', '--shot-at', '70', '--shot-dir', nativeShots], 1);
 const gameTitle = readPng(path.join(nativeShots, 'tick-000070.png'));
+
+// The native bench's frames of each scene: their digest and the song row
+// after them (bench/scenes_bench.cpp, web/bench_web.cpp).
+function runNativeBench() {
+  const out = path.join(scratch, 'bench.json');
+  const run = spawnSync(path.join(native, 't_nebula-bench'),
+                        ['--benchmark_filter=BM_SceneFrame', `--benchmark_out=${out}`, '--benchmark_out_format=json'],
+                        { cwd: native, stdio: ['ignore', 'ignore', 'inherit'] });
+  if (run.status !== 0) throw new Error(`t_nebula-bench ended with ${run.status ?? run.signal} (is Google Benchmark installed?)`);
+  return JSON.parse(fs.readFileSync(out, 'utf8')).benchmarks.map((b) => ({ scene: b.label.split(' ')[0],
+                                                                            digest: b.digest, song_row: b.song_row }));
+}
+const nativeBench = runNativeBench();
 
 // ---- the static server -----------------------------------------------------------
 
@@ -333,22 +349,41 @@ try {
     await run.page.close();
   }
 
-  // ---- the bench page --------------------------------------------------------------
-  {
+  // ---- the bench page, with and without WebAssembly SIMD -----------------------------
+  // Both builds must draw every frame the bench times exactly as the native
+  // bench does: each reports a digest of its frames per scene.
+  for (const simd of [true, false]) {
+    const build = simd ? 'the SIMD build' : 'the plain build';
     const page = await browser.newPage();
     const errors = [];
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(error.message));
+    // A browser without WebAssembly SIMD, as the page's probe sees it.
+    if (!simd) {
+      await page.evaluateOnNewDocument(() => {
+        const validate = WebAssembly.validate;
+        WebAssembly.validate = (bytes) => (bytes.length === 31 ? false : validate(bytes));
+      });
+    }
     await page.goto(`${origin}/index.html?bench`);
     await page.waitForFunction('window.nebula && window.nebula.exitCode !== null', { timeout: 120000 });
     const bench = await page.evaluate(() => ({ code: window.nebula.exitCode, rows: window.nebula.bench || [],
+                                               simd: window.nebula.simd,
+                                               script: [...document.scripts].map((s) => s.src).find((s) => s.includes('t_nebula')),
                                                shown: document.querySelectorAll('#bench tbody tr').length }));
+    check(bench.simd === simd && bench.script.endsWith(simd ? '/t_nebula-bench.js' : '/t_nebula-bench-nosimd.js'),
+          `${simd ? 'a browser with WebAssembly SIMD' : 'a browser without it'} gets ${build}`, bench.script);
     const scenes = bench.rows.filter((r) => r.scene !== 'MixTick');
     check(bench.code === 0 && scenes.length === 7 && bench.shown === 8 && scenes.every((r) => r.ms > 0 && r.x_budget > 0),
-          '?bench times a frame of each of the seven scenes and the music, and shows them',
+          `?bench (${build}) times a frame of each of the seven scenes and the music, and shows them`,
           scenes.map((r) => `${r.scene} ${r.ms} ms`).join(', '));
-    check(errors.length === 0, 'no console errors on the bench page', errors.join(' | '));
-    await page.screenshot({ path: path.join(shotDir, 'bench.png') });
+    const differ = nativeBench.filter((n) => !scenes.some((r) => r.scene === n.scene && r.digest === n.digest &&
+                                                                 r.song_row === n.song_row));
+    check(nativeBench.length === 7 && differ.length === 0,
+          `?bench (${build}) draws each scene's timed frames exactly as the native bench`,
+          differ.map((n) => n.scene).join(', '));
+    check(errors.length === 0, `no console errors on the bench page (${build})`, errors.join(' | '));
+    if (simd) await page.screenshot({ path: path.join(shotDir, 'bench.png') });
     await page.close();
   }
 } finally {
