@@ -5,11 +5,14 @@
 // blurred and embossed with a light that turns with the morph, framed by a
 // thin line, and its brightness pulses with channel 10.
 #include <algorithm>
+#include <vector>
 
 #include "flow/scenes.h"
+#include "flow/unseen.h"
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
+#include "platform/platform.h"
 #include "render3d/cloud.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
@@ -29,7 +32,23 @@ void CloudPaletteStep(uint16_t s, uint16_t pulseBar) {
     }
 }
 
+// Unseen, the trail in PageA that the blur carries on, tail and all: each
+// frame's points.
+struct CloudFramePoints {
+    Vec3w points[51];
+};
+static CarriedPage CloudCarry;
+static std::vector<CloudFramePoints> CloudPointsOfFrames;
+
+static void CloudCarryStep(Page page, Page scratch, size_t frame) {
+    DrawCloud(CloudPointsOfFrames[frame].points, PageC, page);
+    BlurPage(page);
+    ZoomPage(page, scratch, 110, 160, 100);
+    CopyPage(scratch, page);
+}
+
 void CloudScenePrepare() {
+    CloudPointsOfFrames.clear();
     // The random shape draws from the generator where the plasma left it.
     BuildCloudShapes();
     BuildCloudTables();
@@ -45,9 +64,23 @@ void CloudScenePrepare() {
         SetPaletteEntry(static_cast<uint8_t>(64 + i), i / 8, i / 4, i / 2);
 }
 
-void CloudSceneDrawFrame() {
+// Unseen, the points move on and the trail's tail, which the finale's
+// Prepare blurs PageA through, is found as unseen.h says.
+static void CloudSceneFrame(bool drawn) {
     sound::GetInformation();
     const uint16_t pulseBar = sound::PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
+    if (!drawn) {
+        CloudStep(sound::TickCount.load());
+        if (CloudPointsOfFrames.empty()) CarryBegin(CloudCarry, PageA, kPictureBytes, kPageBytes);
+        CloudPointsOfFrames.emplace_back();
+        std::copy(std::begin(CloudPoints), std::end(CloudPoints), CloudPointsOfFrames.back().points);
+        const uint16_t s = sound::SongRow();
+        CarryFrame(CloudCarry, s + kCarryRows > kCloudSceneEnd, CloudCarryStep);
+        if (s > kCloudSceneEnd) CarryEnd(CloudCarry, CloudCarryStep);
+        CloudPaletteStep(s, pulseBar);
+        PlatformFrameShown();
+        return;
+    }
     CloudFrame(sound::TickCount.load(), PageC, PageA);
     BlurPage(PageA);
     EmbossPage(PageB, PageA, 6.0L, static_cast<long double>(MorphClock) / 30);
@@ -63,5 +96,8 @@ void CloudSceneDrawFrame() {
     ZoomPage(PageA, PageB, 110, 160, 100);
     CopyPage(PageB, PageA);
 }
+
+void CloudSceneDrawFrame() { CloudSceneFrame(true); }
+void CloudSceneUnseenFrame() { CloudSceneFrame(false); }
 
 }  // namespace nebula

@@ -13,6 +13,7 @@
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/random.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 
@@ -40,9 +41,16 @@ void LandscapeScenePrepare() {
     BlurPage(PageA);
 }
 
-void LandscapeSceneDrawFrame() {
+// Unseen, the palette and CameraRow move on: no later scene reads PageB's
+// frames, and they never write PageA.
+static void LandscapeFrame(bool drawn) {
     sound::GetInformation();
     LandscapePaletteStep(sound::SongRow());
+    if (!drawn) {
+        PlatformFrameShown();
+        CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);
+        return;
+    }
     ClearPage(PageB);
     const long double t = sound::TickCount.load();
     const int32_t cx =
@@ -53,5 +61,8 @@ void LandscapeSceneDrawFrame() {
     CopyPage(PageB, Vga);
     CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);
 }
+
+void LandscapeSceneDrawFrame() { LandscapeFrame(true); }
+void LandscapeSceneUnseenFrame() { LandscapeFrame(false); }
 
 }  // namespace nebula

@@ -11,6 +11,7 @@
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
+#include "platform/platform.h"
 #include "render3d/o3d.h"
 #include "render3d/renderer.h"
 #include "sound/sound.h"
@@ -106,7 +107,10 @@ void PlaceObject3(uint16_t position, uint16_t s) {
     Object3.ScreenY = static_cast<int16_t>(y);
 }
 
-void ObjectSceneDrawFrame() {
+// Unseen, only the palette moves on: the tunnel's Prepare and frames
+// rewrite every page the objects draw in (their faces stay inside the
+// picture, off its tail).
+static void ObjectFrame(bool drawn) {
     sound::GetInformation();
     const uint16_t s = sound::SongRow();
     const uint16_t position = sound::PlayerInfoPtr->position;
@@ -116,6 +120,11 @@ void ObjectSceneDrawFrame() {
     // Every object turns every frame, drawn or not; each is placed just
     // before it is drawn.
     TurnObjects();
+    if (!drawn) {
+        PlatformFrameShown();
+        ObjectPaletteStep(position, sound::PlayerInfoPtr->row);
+        return;
+    }
     PlaceObject1();
     DrawO3dObject(Object1, PageA, PageC);
     if (position >= 21) {
@@ -134,5 +143,8 @@ void ObjectSceneDrawFrame() {
     FillPage(PageA, kObjectBackground);
     ObjectPaletteStep(position, sound::PlayerInfoPtr->row);
 }
+
+void ObjectSceneDrawFrame() { ObjectFrame(true); }
+void ObjectSceneUnseenFrame() { ObjectFrame(false); }
 
 }  // namespace nebula

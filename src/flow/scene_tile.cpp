@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "gfx/random.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 
@@ -81,7 +82,9 @@ void TileScenePrepare() {
     SpinDirection = 1;
 }
 
-void TileSceneDrawFrame() {
+// Unseen (the objects' Prepare clears the pages), the palette, the spin
+// and the random generator move on as they do under the pictures.
+static void TileFrame(bool drawn) {
     sound::GetInformation();
     const uint16_t s = sound::SongRow();
     TileSettlePaletteStep(s);
@@ -89,18 +92,24 @@ void TileSceneDrawFrame() {
 
     if (s > 640) {
         TilePulseBar = sound::PlayerInfoPtr->channels[kPulseChannel].volumeBar;
-        const int32_t zoom = RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110;
-        ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
-        CopyPage(PageA, PageB);
+        if (drawn) {
+            const int32_t zoom = RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110;
+            ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
+            CopyPage(PageA, PageB);
+        }
         TilePulsePaletteStep(s, TilePulseBar);
         TileSpinOnBeat(s);
     }
 
     SpinAngle += SpinSpeed;
+    if (!drawn) return PlatformFrameShown();
     RotateTiles(tick, SpinAngle, TilePulseBar, PageC, PageA);
     BlendPages(PageA, PageB, 0, 64000);
     if (s < 640) StampOverlay(PageC, PageB);
     CopyPage(PageB, Vga);
 }
+
+void TileSceneDrawFrame() { TileFrame(true); }
+void TileSceneUnseenFrame() { TileFrame(false); }
 
 }  // namespace nebula

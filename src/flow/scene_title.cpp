@@ -12,6 +12,7 @@
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "gfx/wirefont.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 
@@ -82,6 +83,15 @@ void TitleSceneDrawFrame() {
     const int32_t t = sound::TickCount.load();
     TitleFrame(t, "MUSIC VIDEO", static_cast<int16_t>(t / 15), static_cast<int16_t>(140 - t / 29), 2,
                4.0L);
+}
+
+// The tile scene's Prepare replaces every page the title draws in, the
+// tail of PageC that its blur carries from frame to frame too: only the
+// palette goes on.
+void TitleSceneUnseenFrame() {
+    TitlePaletteStep(sound::SongRow());
+    sound::GetInformation();
+    PlatformFrameShown();
 }
 
 }  // namespace nebula

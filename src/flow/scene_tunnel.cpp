@@ -8,12 +8,15 @@
 // arctangents are paid once, when the tables are built.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "flow/scenes.h"
 #include "flow/startup.h"
+#include "flow/unseen.h"
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 
@@ -84,10 +87,22 @@ void FillTunnelTextureTail(Page texture) {
     for (uint32_t p = kPictureBytes; p < kPageBytes; ++p) texture[p] = kTextureTailFill;
 }
 
-void TunnelFrame(int32_t tick, Page tables, Page texture, Page target) {
+// The blurred picture before its border: the blur carries the page's tail
+// from frame to frame and on into the next scenes.
+static void BlurredTunnel(int32_t tick, Page tables, Page texture, Page target) {
     DrawTunnelQuadrant(tick, tables, texture, target);
     MirrorQuarter(target);
     BlurPage(target);
+}
+
+// Unseen, the tail of PageA that the blur carries on: each frame's clock.
+static CarriedPage TunnelCarry;
+static std::vector<int32_t> TunnelTicks;
+
+static void TunnelCarryStep(Page page, Page, size_t frame) { BlurredTunnel(TunnelTicks[frame], PageC, PageB, page); }
+
+void TunnelFrame(int32_t tick, Page tables, Page texture, Page target) {
+    BlurredTunnel(tick, tables, texture, target);
     for (int16_t y : {0, 1, 199, 198}) HLine(0, 319, y, 0, target);
     for (int16_t x : {0, 319, 1, 318}) VLine(0, 199, x, 0, target);
 }
@@ -102,16 +117,29 @@ void TunnelScenePrepare() {
     BuildAngleTable(PageC);
     // The row the previous scene's last frame saw.
     TunnelStartRow = sound::SongRow();
+    TunnelTicks.clear();
 }
 
-void TunnelSceneDrawFrame() {
+static void TunnelSceneFrame(bool drawn) {
     sound::GetInformation();
     const uint16_t s = sound::SongRow();
     TunnelFadeInStep(s, TunnelStartRow);
     const int32_t t = sound::TickCount.load();
-    TunnelFrame(t, PageC, PageB, PageA);
-    CopyPage(PageA, Vga);
+    if (drawn) {
+        TunnelFrame(t, PageC, PageB, PageA);
+        CopyPage(PageA, Vga);
+    } else {
+        // The landscape's Prepare blurs PageA again, through the tail.
+        if (TunnelTicks.empty()) CarryBegin(TunnelCarry, PageA, kPictureBytes, kPageBytes);
+        TunnelTicks.push_back(t);
+        CarryFrame(TunnelCarry, s + kCarryRows > kTunnelSceneEnd, TunnelCarryStep);
+        if (s > kTunnelSceneEnd) CarryEnd(TunnelCarry, TunnelCarryStep);
+        PlatformFrameShown();
+    }
     TunnelFadeOutStep(s);
 }
+
+void TunnelSceneDrawFrame() { TunnelSceneFrame(true); }
+void TunnelSceneUnseenFrame() { TunnelSceneFrame(false); }
 
 }  // namespace nebula

@@ -31,6 +31,7 @@ void TitleFrame(int32_t tick, const std::string& text, int16_t x, int16_t y, int
 constexpr uint16_t kTitleSceneEnd = 376;
 void TitleScenePrepare();
 void TitleSceneDrawFrame();
+void TitleSceneUnseenFrame();
 void TitlePaletteStep(uint16_t songRow);
 
 // Scene 2: the rotating tiles over their own trail.
@@ -42,6 +43,7 @@ extern int32_t LastFlipRow;
 extern uint16_t TilePulseBar;  // channel 9's volume bar as the scene last read it
 void TileScenePrepare();
 void TileSceneDrawFrame();
+void TileSceneUnseenFrame();
 void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
 void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
 void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after TilePulseBar is read
@@ -60,6 +62,7 @@ constexpr uint8_t kObjectTint = 15;        // mixed into the second texture
 constexpr uint8_t kObjectBackground = 31;  // what each frame's drawing page starts from
 void ObjectScenePrepare();
 void ObjectSceneDrawFrame();
+void ObjectSceneUnseenFrame();
 void ObjectPaletteStep(uint16_t position, uint16_t row);
 // The two textures: `texture` as it is, and a copy of it in `tinted` mixed
 // with kObjectTint (through `scratch`, cleared after), as EnvTextureA and B.
@@ -90,6 +93,7 @@ void FillTunnelTextureTail(Page texture);
 void TunnelFrame(int32_t tick, Page tables, Page texture, Page target);
 void TunnelScenePrepare();
 void TunnelSceneDrawFrame();
+void TunnelSceneUnseenFrame();
 void TunnelFadeInStep(uint16_t songRow, uint16_t startRow);
 void TunnelFadeOutStep(uint16_t songRow);
 
@@ -98,12 +102,14 @@ constexpr uint16_t kLandscapeSceneEnd = 3456;
 extern uint16_t CameraRow;
 void LandscapeScenePrepare();
 void LandscapeSceneDrawFrame();
+void LandscapeSceneUnseenFrame();
 void LandscapePaletteStep(uint16_t songRow);
 
 // Scene 6: the morphing point cloud in relief.
 constexpr uint16_t kCloudSceneEnd = 4280;
 void CloudScenePrepare();
 void CloudSceneDrawFrame();
+void CloudSceneUnseenFrame();
 void CloudPaletteStep(uint16_t songRow, uint16_t pulseBar);
 
 // Scene 7: the title composition over the finale picture, "STARFALLEN".

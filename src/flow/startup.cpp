@@ -16,6 +16,7 @@
 #include <string>
 
 #include "flow/data_files.h"
+#include "flow/timeline.h"
 #include "game/game.h"
 #include "gfx/blend.h"
 #include "gfx/filters.h"
@@ -141,6 +142,7 @@ void StartUp(const std::vector<std::string>& words) {
     SongModule = sound::LoadModule(kSongFile);
     InitGraphics();
     ScreenSync = sound::GetScreenSync();
+    MixUpToTheSeekQuietly();
     sound::PlayModule(SongModule, 10);
     sound::SyncToScreen(ScreenSync, sound::FrameHook, nullptr, nullptr);
     sound::TickCount.store(0);

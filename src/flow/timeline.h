@@ -11,11 +11,19 @@ struct Scene {
     void (*Prepare)();
     void (*DrawFrame)();
     uint16_t SceneEnd;   // the loop ends after a frame with SongRow > SceneEnd
+    // A frame nobody sees, while seeking to a later scene: it ends its tick
+    // and leaves everything a later scene reads as DrawFrame leaves it (the
+    // palette, the scene's counters, the random generator, the parts of
+    // pages that carry on), without the pictures that the next scenes'
+    // Prepare throws away. Null where there is no later scene.
+    void (*UnseenFrame)();
 };
 
 // The scenes of the music video in the order the timeline plays them.
 extern const std::span<const Scene> Scenes;
 
+// Before the song starts: where a seek's music may be mixed unheard.
+void MixUpToTheSeekQuietly();
 void PlayTimeline();
 
 }  // namespace nebula

@@ -115,7 +115,7 @@ void DrawCloudPoint(const Vec3w& point, Page sprites, Page target) {
     }
 }
 
-void CloudFrame(int32_t tick, Page sprites, Page target) {
+void CloudStep(int32_t tick) {
     MorphClock = W16(tick >> 1);
     // The sequence position is read from the clock as an unsigned 16-bit
     // value, which for the scene's clocks (below 32768) is the signed one and
@@ -154,8 +154,15 @@ void CloudFrame(int32_t tick, Page sprites, Page target) {
     for (int i = 0; i <= 49; ++i)
         for (int j = i; j <= 50; ++j)
             if (CloudPoints[j].z < CloudPoints[i].z) SwapPoints(CloudPoints[i], CloudPoints[j]);
+}
 
-    for (const Vec3w& p : CloudPoints) DrawCloudPoint(p, sprites, target);
+void DrawCloud(const Vec3w (&points)[51], Page sprites, Page target) {
+    for (const Vec3w& p : points) DrawCloudPoint(p, sprites, target);
+}
+
+void CloudFrame(int32_t tick, Page sprites, Page target) {
+    CloudStep(tick);
+    DrawCloud(CloudPoints, sprites, target);
 }
 
 }  // namespace nebula

@@ -31,5 +31,9 @@ void DrawCloudPoint(const Vec3w& point, Page sprites, Page target);
 // sequence if the clock wraps; a point at depth 200 is not projected (the
 // division would be by zero).
 void CloudFrame(int32_t tick, Page sprites, Page target);
+// Its two halves: the morph, the turn and the projection into CloudPoints,
+// sorted far to near; then the points drawn.
+void CloudStep(int32_t tick);
+void DrawCloud(const Vec3w (&points)[51], Page sprites, Page target);
 
 }  // namespace nebula

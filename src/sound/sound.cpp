@@ -70,6 +70,10 @@ enum class Output { Device, Silent, Pump, Page };
 constexpr int kFramesPerSecond = 70;          // display ticks per second
 constexpr uint16_t kScreenSync = 17045;       // 1193182 Hz timer counts per 70 Hz frame
 constexpr int kMinRate = 8000, kMaxRate = 48000;
+// Loud ticks after which the mixer's voices hold what a full run's hold:
+// the first one ramps each voice's volume up from 0 and ends on the volume
+// and last sample a full run ends on; the second is mixed as in a full run.
+constexpr int kSettleTicks = 2;
 
 struct Kit {
     bool initialised = false;
@@ -112,6 +116,23 @@ struct Kit {
     bool outputPaused = false;  // the platform's Pause holds the output
 
     MixAhead ahead;  // headless: the player ticks mixed ahead of the clock
+
+    // A seek's music, mixed at volume 0 up to some rows before the seek
+    // point (MixQuietlyUntil). The player's own counts since PlayModule are
+    // kept by whoever owns the player (the mixing thread while it runs).
+    struct Quiet {
+        int32_t untilRow = INT32_MAX;     // asked for: loud again from this song row ...
+        int64_t untilSample = INT64_MAX;  // ... or this output sample, whichever comes first
+        bool on = false;                  // the player runs at volume 0
+        int32_t lastRow = 0;              // song row of the tick mixed last
+        int64_t mixed = 0;                // the sample after the last one mixed, in output samples
+        int64_t ticks = 0;                // player ticks mixed since PlayModule
+        int loudTicks = 0;                // ticks mixed at full volume, counted up to kSettleTicks
+        // From this sample on every tick is mixed as in a full run; set by
+        // the mixing thread, read at the seek's end while it may still run.
+        std::atomic<int64_t> settledFrom{INT64_MAX};
+        int64_t queuedTicks = 0;  // player ticks put into the queue since PlayModule
+    } quiet;
 };
 
 Kit kit;
@@ -150,10 +171,19 @@ int64_t OldestAudible() {
 // Mixes the next player tick (silence while nothing plays).
 void MixTick(MixedTick& tick) {
     if (kit.playing) {
+        Kit::Quiet& q = kit.quiet;
+        if (q.on && (q.lastRow >= q.untilRow || q.mixed >= q.untilSample)) {
+            xmp_set_player(kit.playing->context, XMP_PLAYER_VOLUME, 100);
+            q.on = false;
+        }
         xmp_frame_info fi;
         xmp_play_frame(kit.playing->context);
         xmp_get_frame_info(kit.playing->context, &fi);
         const int frames = fi.buffer_size / kit.queue.frameBytes;
+        q.lastRow = fi.pos * 64 + fi.row;
+        q.mixed += std::max(frames, 0);
+        ++q.ticks;
+        if (!q.on && q.loudTicks < kSettleTicks && ++q.loudTicks == kSettleTicks) q.settledFrom.store(q.mixed);
         if (frames > 0) {
             TakeTickInfo(fi, &tick.info);
             tick.hasInfo = true;
@@ -174,6 +204,7 @@ void MixOneTick() {
     QueuePrune(kit.queue, OldestAudible());
     MixedTick tick;
     if (!MixAheadTake(kit.ahead, &tick)) MixTick(tick);
+    if (kit.playing) ++kit.quiet.queuedTicks;
     QueuePush(kit.queue, tick.samples.data(), tick.frames, tick.hasInfo ? &tick.info : nullptr);
 }
 
@@ -183,7 +214,9 @@ void MixOneTick() {
 bool mixAheadWanted = true;
 
 void StartMixingAhead() {
-    if (mixAheadWanted && kit.output == Output::Pump && kit.playing) MixAheadStart(kit.ahead, MixTick);
+    // Ticks mixed at volume 0 cost less than handing them from thread to
+    // thread: a seek mixes them as they are needed, and ahead from its end.
+    if (mixAheadWanted && kit.output == Output::Pump && kit.playing && !kit.quiet.on) MixAheadStart(kit.ahead, MixTick);
 }
 
 void Produce(int64_t frames) {
@@ -435,9 +468,69 @@ void StartOutput() {
     }
 }
 
+// Starts the player from the top, at `volume` (0 to 100).
+bool StartPlayer(Module* module, int volume) {
+    int flags = 0;
+    if (kit.format.bits == 8) flags |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
+    if (kit.format.channels == 1) flags |= XMP_FORMAT_MONO;
+    if (xmp_start_player(module->context, kit.rate, flags) != 0) return false;
+    // Cubic spline resampling: less aliasing than the linear default.
+    xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    xmp_set_player(module->context, XMP_PLAYER_VOLUME, volume);
+    for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
+    return true;
+}
+
+// The seek point is reached. Every sample from here on must be the one a
+// full run plays: the ticks mixed at volume 0 must lie at least
+// kSettleTicks loud ticks before it. Where they do not (the song reached
+// the row asked for later than the seek point, or never), the module is
+// played again from the top at full volume up to where the queue stands,
+// and the samples not yet heard are replaced by those. With the kit's lock.
+void SettleQuietMusic() {
+    Kit::Quiet& q = kit.quiet;
+    if (!kit.playing) return;
+    if (q.settledFrom.load() <= kit.queue.consumed) {
+        q.on = false;
+        if (!kit.ahead.running) StartMixingAhead();
+        return;
+    }
+    MixAheadStop(kit.ahead, false);  // what it mixed ahead is mixed again below
+    q.on = false;
+    q.untilRow = INT32_MAX;
+    q.untilSample = INT64_MAX;
+    if (!StartPlayer(kit.playing, 100)) return;
+    const int64_t waiting = kit.queue.produced - kit.queue.consumed;  // frames not yet heard
+    std::vector<uint8_t> tail;  // the last samples mixed, at least `waiting` of them
+    PlayerInfo ignored;
+    for (int64_t k = 0; k < q.queuedTicks; ++k) {
+        xmp_frame_info fi;
+        xmp_play_frame(kit.playing->context);
+        xmp_get_frame_info(kit.playing->context, &fi);
+        TakeTickInfo(fi, &ignored);
+        const uint8_t* samples = static_cast<const uint8_t*>(fi.buffer);
+        tail.insert(tail.end(), samples, samples + std::max(fi.buffer_size, 0));
+        const size_t keep = static_cast<size_t>(waiting) * kit.queue.frameBytes;
+        if (tail.size() > 2 * keep + 65536) tail.erase(tail.begin(), tail.end() - static_cast<ptrdiff_t>(keep));
+    }
+    const size_t bytes = static_cast<size_t>(waiting) * kit.queue.frameBytes;
+    if (bytes <= tail.size() && kit.queue.head + bytes <= kit.queue.bytes.size())
+        std::memcpy(kit.queue.bytes.data() + kit.queue.head, tail.data() + tail.size() - bytes, bytes);
+    q.ticks = q.queuedTicks;
+    q.mixed = kit.queue.produced;
+    q.loudTicks = kSettleTicks;
+    q.settledFrom.store(0);
+    StartMixingAhead();
+}
+
 // The seek point is reached: the Pump hands over to the real output.
 void GoLive() {
-    if (!kit.initialised || kit.liveOutput == Output::Pump) return;
+    if (!kit.initialised) return;
+    {
+        std::lock_guard<std::mutex> guard(kit.lock);
+        SettleQuietMusic();
+    }
+    if (kit.liveOutput == Output::Pump) return;
     {
         std::lock_guard<std::mutex> guard(kit.lock);
         // The ticks mixed ahead are the next to be heard; the live output
@@ -617,20 +710,21 @@ void PlayModule(Module* module, int /*extraChannels: the mixer has voices to spa
     MixAheadStop(kit.ahead, false);
     if (kit.playing) xmp_end_player(kit.playing->context);
     kit.playing = nullptr;
-    int flags = 0;
-    if (kit.format.bits == 8) flags |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
-    if (kit.format.channels == 1) flags |= XMP_FORMAT_MONO;
-    if (xmp_start_player(module->context, kit.rate, flags) != 0) {
+    Kit::Quiet& q = kit.quiet;
+    q.on = PlatformSeeking() && (q.untilRow != INT32_MAX || q.untilSample != INT64_MAX);
+    q.lastRow = 0;
+    q.mixed = kit.queue.produced;
+    q.ticks = q.queuedTicks = 0;
+    q.loudTicks = q.on ? 0 : kSettleTicks;
+    q.settledFrom.store(q.on ? INT64_MAX : 0);
+    if (!StartPlayer(module, q.on ? 0 : 100)) {
         guard.unlock();
         Fail("Unable to start the module player");
     }
-    // Cubic spline resampling: less aliasing than the linear default.
-    xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
     xmp_frame_info fi;
     xmp_get_frame_info(module->context, &fi);
     PlatformSongLength(fi.total_time);
     // The module plays from order 0 and, at its end, loops to the start.
-    for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
     kit.playing = module;
     StartMixingAhead();
 }
@@ -670,6 +764,14 @@ uint16_t HeardSongRow() {
 }
 
 void SetHeadlessMixAhead(bool on) { mixAheadWanted = on; }
+
+void MixQuietlyUntil(int32_t songRow, int64_t displayTick) {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    kit.quiet.untilRow = songRow;
+    kit.quiet.untilSample = displayTick >= INT64_MAX / kMaxRate
+                                ? INT64_MAX
+                                : std::max<int64_t>(displayTick, 0) * kit.rate / kFramesPerSecond;
+}
 
 void StopModule(Module* module) {
     std::lock_guard<std::mutex> guard(kit.lock);

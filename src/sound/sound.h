@@ -64,6 +64,18 @@ void GetInformation();
 // on the caller's thread, as the benchmark does to time the drawing alone.
 // Takes effect at the next PlayModule.
 void SetHeadlessMixAhead(bool on);
+// A seek plays the music up to its point unheard. Until the player reaches
+// song row `songRow` (position * 64 + row) or the sample of display tick
+// `displayTick`, whichever comes first, it mixes at volume 0: the song and
+// every voice move on exactly as at full volume (which note plays, how far
+// into its sample, the volume bars), but no voice is added into the output,
+// which is nearly all of the mixing's work. From there on it mixes in full.
+// Should the seek end less than two full ticks after that (a point asked
+// for too late), the module is played again from the top at full volume to
+// where the seek ended, so what is heard is always a full run's music.
+// INT32_MAX and INT64_MAX ask for nothing; takes effect at the next
+// PlayModule, while seeking.
+void MixQuietlyUntil(int32_t songRow, int64_t displayTick);
 // The song row being heard now (position * 64 + row), read without touching
 // the PlayerInfo that GetInformation publishes.
 uint16_t HeardSongRow();

@@ -61,20 +61,23 @@ TEST(Seek, FromEveryScenePointThePicturesTheTraceAndTheMusicAreThoseOfAFullRun) 
         const int64_t t = starts[n - 1];
         runs.push_back({"--scene " + std::to_string(n), s.dir / ("scene" + std::to_string(n)), {t, t + 1, t + 37, t + 200}, {}});
     }
-    runs.push_back({"--from 1:00.5 --wav from.wav", s.dir / "from", {fromTick, fromTick + 1, fromTick + 500}, {}});
+    runs.push_back({"--from 1:00.5", s.dir / "from", {fromTick, fromTick + 1, fromTick + 500}, {}});
     std::vector<int64_t> all;
     for (const SeekRun& r : runs) all.insert(all.end(), r.ticks.begin(), r.ticks.end());
 
     std::vector<std::future<Result>> pending;
     for (SeekRun& r : runs) {
         fs::create_directories(r.dir);
-        const std::string args = "--headless --trace '" + (r.dir / "trace.jsonl").string() + "' --shot-dir '" +
-                                 r.dir.string() + "' --shot-at " + Join(r.ticks) + " " + r.args;
+        const std::string args = "--headless --trace '" + (r.dir / "trace.jsonl").string() + "' --wav '" +
+                                 (r.dir / "music.wav").string() + "' --shot-dir '" + r.dir.string() + "' --shot-at " +
+                                 Join(r.ticks) + " " + r.args;
         pending.push_back(std::async(std::launch::async, [&s, args] { return RunDemo(s.dir, args); }));
     }
     const Result full = RunDemo(s.dir, "--headless --wav full.wav --shot-dir full --shot-at " + Join(all));
     ASSERT_EQ(full.exitCode, 0) << full.err;
     for (size_t i = 0; i < runs.size(); ++i) runs[i].result = pending[i].get();
+    // 44100 Hz, 16-bit stereo: 630 samples of 4 bytes a tick.
+    const std::string whole = WavData(s.dir / "full.wav");
 
     for (int n = 1; n <= 8; ++n) {
         const SeekRun& r = runs[n - 1];
@@ -98,13 +101,13 @@ TEST(Seek, FromEveryScenePointThePicturesTheTraceAndTheMusicAreThoseOfAFullRun) 
             EXPECT_EQ(Field(lines[0], "tick"), fromTick);
             EXPECT_EQ(Field(scenes[0], "scene"), 3);  // the next scene to start after 1:00.5
         }
+        // The music from the seek on is the full run's from the same tick.
+        const size_t at = static_cast<size_t>(Field(lines[0], "tick")) * 630 * 4;
+        const std::string music = WavData(r.dir / "music.wav");
+        ASSERT_GT(whole.size(), at);
+        EXPECT_EQ(music.size(), whole.size() - at);
+        EXPECT_TRUE(music == whole.substr(at)) << "the music after the seek differs";
     }
-
-    // 44100 Hz, 16-bit stereo: 630 samples of 4 bytes a tick.
-    const std::string whole = WavData(s.dir / "full.wav"), from = WavData(s.dir / "from.wav");
-    ASSERT_GT(whole.size(), static_cast<size_t>(fromTick) * 630 * 4);
-    EXPECT_EQ(from.size(), whole.size() - static_cast<size_t>(fromTick) * 630 * 4);
-    EXPECT_TRUE(from == whole.substr(static_cast<size_t>(fromTick) * 630 * 4)) << "the music after the seek differs";
 }
 
 TEST(Seek, BadSeekPointsAreRefusedBeforeAnythingPlays) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,4 +278,58 @@ TEST(SoundKit, MixingAheadChangesNothingHeardOrPublished) {
     EXPECT_EQ(ahead.first, onTime.first) << "player information";
     EXPECT_GT(onTime.second.size(), 360u * 630 * 4) << "the recording holds every tick";
     EXPECT_TRUE(ahead.second == onTime.second) << "the recorded samples";
+}
+
+// A seek mixes the music before its point at volume 0 and in full from
+// where it asks to. From the seek point on, the samples and the published
+// information are a full run's whether the full mixing began in good time,
+// a tick before the point, or after it (then the module is played again
+// from the top at full volume up to the point).
+TEST(SoundKit, ASeekMixedQuietlyHearsTheMusicOfAFullRun) {
+    const std::string module = SaveModule("quiet.s3m", FixtureModule());
+    constexpr int64_t kSeekTick = 200, kTicks = 400;
+    struct Heard {
+        std::vector<std::pair<int64_t, int>> published;  // tick, place and bars
+        std::string samples;
+    };
+    auto run = [&](int64_t seekTick, int64_t loudFrom) {
+        PlatformOptions options;
+        options.wavFile = WavPath();
+        options.seekTick = seekTick;
+        options.seekText = "--from test";
+        test_support::StartHeadless(options);
+        SetDefaults();
+        Init();
+        Module* m = LoadModule(module);
+        MixQuietlyUntil(INT32_MAX, loudFrom);
+        PlayModule(m, 10);
+        Heard heard;
+        while (PlatformDisplayTick() < kTicks) {
+            PlatformWaitRetrace();
+            GetInformation();
+            if (PlatformSeeking()) continue;
+            heard.published.emplace_back(PlatformDisplayTick(), PlayerInfoPtr->position * 64 + PlayerInfoPtr->row);
+            for (int c : {0, 9, 10})
+                heard.published.emplace_back(PlatformDisplayTick(), PlayerInfoPtr->channels[c].volumeBar);
+        }
+        StopModule(m);
+        FreeModule(m);
+        Close();
+        std::ifstream in(WavPath(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        heard.samples = bytes.substr(std::min<size_t>(44, bytes.size()));
+        return heard;
+    };
+    Heard full = run(-1, INT64_MAX);
+    std::erase_if(full.published, [&](const auto& p) { return p.first < kSeekTick; });
+    ASSERT_GT(full.samples.size(), static_cast<size_t>(kSeekTick) * 630 * 4);
+    const std::string fromSeek = full.samples.substr(static_cast<size_t>(kSeekTick) * 630 * 4);
+    for (int64_t loudFrom : {kSeekTick - 120, kSeekTick - 1, kSeekTick + 50, 10 * kTicks}) {
+        SCOPED_TRACE("loud from display tick " + std::to_string(loudFrom));
+        const Heard seek = run(kSeekTick, loudFrom);
+        EXPECT_EQ(seek.published, full.published);
+        EXPECT_EQ(seek.samples.size(), fromSeek.size());
+        EXPECT_TRUE(seek.samples == fromSeek) << "the samples after the seek";
+    }
+    StartPlatform();
 }

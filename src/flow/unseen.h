@@ -1,0 +1,56 @@
+// unseen.h -- a page that a scene's frames carry on, found without them.
+//
+// A seek to a later scene plays a scene's frames unseen, and most of what
+// they draw is thrown away by the next scene's Prepare. Two scenes carry a
+// page on into the scenes after them: the blur runs over a page's tail as
+// well, so the tunnel's PageA and the cloud's trail hand 1536 bytes past
+// the picture to the landscape and the finale, whose pictures read them.
+//
+// Each of those frames maps its page by a function that never lowers a
+// byte of the result when a byte of the page grows (the blur's sums and
+// shifts, the zoom's copies, drawing over it). So over the scene's last
+// stretch the frames are run twice, from a page of all 0 and one of all
+// 255: the true page lies between the two, byte by byte, and wherever they
+// have come together it is known exactly. Where they have not by the
+// scene's end, the scene's frames are run again from the page as the scene
+// began, with the inputs each frame recorded: slower, never different.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/page.h"
+
+namespace nebula {
+
+// The rows before its end row over which a scene runs the two pages: the
+// tunnel's and the cloud's have come together within some 300 frames,
+// about 40 rows of the song.
+constexpr int kCarryRows = 64;
+
+// One frame of the carried page; `frame` counts from the scene's first,
+// `scratch` is a page of its own.
+using CarriedStep = void (*)(Page page, Page scratch, size_t frame);
+
+struct CarriedPage {
+    Page page = nullptr;             // where the scene keeps it
+    uint32_t from = 0, to = 0;       // the bytes the next scenes read
+    std::vector<uint8_t> start;      // the page as the scene began
+    size_t frames = 0;               // frames played unseen so far
+    std::vector<uint8_t> low, high;  // from all 0 and from all 255
+    bool bracketing = false;         // the two pages run
+    bool met = false;                // ... and have come together
+    std::vector<uint8_t> scratch;
+};
+
+// At the scene's first unseen frame, before it changes the page.
+void CarryBegin(CarriedPage& c, Page page, uint32_t from, uint32_t to);
+// Every unseen frame, its inputs recorded: `late` from kCarryRows rows
+// before the scene's end row on.
+void CarryFrame(CarriedPage& c, bool late, CarriedStep step);
+// After the scene's last frame: bytes [from, to) of the page as the
+// frames leave them.
+void CarryEnd(CarriedPage& c, CarriedStep step);
+
+}  // namespace nebula

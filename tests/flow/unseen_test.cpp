@@ -1,0 +1,53 @@
+// A page that frames carry on, found while they are played unseen: from
+// the two pages that bracket it where they come together, and by playing
+// the recorded frames again where they do not. Either way it is what
+// playing every frame leaves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "flow/unseen.h"
+#include "gfx/filters.h"
+#include "gfx/page.h"
+
+using namespace nebula;
+
+namespace {
+
+// As the tunnel's frames do: a whole new picture from the frame's number,
+// blurred in place through the tail that the frame before left.
+void Step(Page page, Page, size_t frame) {
+    for (uint32_t i = 0; i < kPictureBytes; ++i) page[i] = static_cast<uint8_t>((i * 7 + frame * 13) ^ (i >> 9));
+    BlurPage(page);
+}
+
+}  // namespace
+
+TEST(Unseen, ACarriedPageIsWhatPlayingEveryFrameLeaves) {
+    constexpr size_t kFrames = 500;
+    std::vector<uint8_t> start(kPageBytes);
+    for (size_t i = 0; i < start.size(); ++i) start[i] = static_cast<uint8_t>(i * 31 + 5);
+    std::vector<uint8_t> played = start;
+    for (size_t f = 0; f < kFrames; ++f) Step(played.data(), nullptr, f);
+
+    const struct {
+        const char* what;
+        size_t lateFrom;  // the frame from which the scene is near its end
+    } cases[] = {
+        {"bracketed over the whole scene", 0},
+        {"bracketed over its last 300 frames", kFrames - 300},
+        {"bracketed too briefly to come together: played again", kFrames - 2},
+        {"never bracketed: played again", kFrames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> page = start;
+        CarriedPage carried;
+        CarryBegin(carried, page.data(), kPictureBytes, kPageBytes);
+        for (size_t f = 0; f < kFrames; ++f) CarryFrame(carried, f >= c.lateFrom, Step);
+        CarryEnd(carried, Step);
+        EXPECT_EQ(std::memcmp(page.data() + kPictureBytes, played.data() + kPictureBytes, kPageBytes - kPictureBytes),
+                  0);
+    }
+}
