@@ -202,10 +202,19 @@ constexpr OptionRow kOptions[] = {
     {.name = "--wav", .kind = Kind::Text, .value = "FILE",
      .help = "write the music that was played as a WAV file",
      .land = [](CommandLine& cl, const Value& v) { cl.options.wavFile = v.text; }},
-    {.name = "--mouse-script", .kind = Kind::Text, .value = "FILE", .needs = Needs::Headless,
-     .help = "headless mouse: lines \"TICK X Y BUTTONS\" in game ticks,\n"
-             "320-column picture coordinates, bit 0 left, bit 1 right",
+    {.name = "--mouse-script", .kind = Kind::Text, .value = "FILE",
+     .help = "the game's mouse from FILE: lines \"TICK X Y BUTTONS\" in\n"
+             "game ticks, 320-column picture coordinates, bit 0 left,\n"
+             "bit 1 right; a kept game (below) plays back exactly,\n"
+             "headless or in the window (the mouse is ignored there)",
      .land = [](CommandLine& cl, const Value& v) { cl.options.mouseScript = v.text; }},
+    {.name = "--save-input", .kind = Kind::Text, .value = "FILE",
+     .help = "playgame: keep the game played as a mouse script in FILE\n"
+             "(without it the window keeps the last game in\n"
+             "$XDG_STATE_HOME/t_nebula/last-game.txt, by default\n"
+             "~/.local/state/t_nebula/last-game.txt); the game's end\n"
+             "says where",
+     .land = [](CommandLine& cl, const Value& v) { cl.options.saveInput = v.text; }},
     {.name = "--contact-sheet", .kind = Kind::Text, .value = "FILE",
      .help = "headless: one PNG (FILE.png) with a frame of every\n"
              "3 seconds",
@@ -514,6 +523,12 @@ CommandLine ParseWords(int argc, char** argv) {
     if (!o.realLights && !o.lightsDevices.empty()) cl.error = "--lights none and --lights-device cannot be combined";
     // Runs that could never end, or outputs that could never be written.
     const std::string mode = cl.words.empty() ? "" : cl.words[0];
+    // In the window a mouse script plays a kept game back; only the game
+    // reads the mouse.
+    if (cl.error.empty() && !o.headless && !o.mouseScript.empty() && mode != kModeGame)
+        cl.error = "--mouse-script works only with --headless or playgame";
+    if (cl.error.empty() && !o.saveInput.empty() && mode != kModeGame)
+        cl.error = "--save-input keeps a game: it works only with playgame";
     if (cl.error.empty() && mode == kModeGame && !o.wavFile.empty())
         cl.error = "--wav records the music, and the game plays none";
     if (cl.error.empty() && o.headless && o.keyAt.empty()) {

@@ -96,6 +96,23 @@ static void TraceGameEvent(const char* event, int32_t target, int16_t x, const c
     if (*by) fields += std::string(",\"by\":\"") + by + "\"";
     fields += ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy);
     PlatformTrace(fields);
+    PlatformGameEvent({*by ? GameEventKind::Hit : GameEventKind::Miss, GameClock.load(), target, Score, Energy});
+}
+
+// FNV-1a over the targets as they start: a game kept by another version
+// whose targets start elsewhere is told from this one before it is played.
+static uint32_t TargetsDigest() {
+    uint32_t h = 2166136261u;
+    auto mix = [&](int32_t v) {
+        for (int b = 0; b < 4; ++b) h = (h ^ ((static_cast<uint32_t>(v) >> (8 * b)) & 0xFF)) * 16777619u;
+    };
+    mix(TargetCount);
+    mix(Energy);
+    for (int32_t i = 1; i <= TargetCount; ++i) {
+        mix(Targets[i].x);
+        mix(Targets[i].y);
+    }
+    return h;
 }
 
 void MoveTargets() {
@@ -258,6 +275,7 @@ void RunGame(int32_t targetCount) {
     PlatformTrace("\"event\":\"game_start\",\"game_tick\":" + std::to_string(GameClock.load()) +
                   ",\"targets\":" + std::to_string(TargetCount) +
                   ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy));
+    PlatformGameEvent({GameEventKind::Start, GameClock.load(), TargetCount, Score, Energy, TargetsDigest()});
     PlatformMouseCapture(true);
     for (;;) {
         // At most one frame per tick; a frame that overran one is followed
@@ -276,6 +294,7 @@ void RunGame(int32_t targetCount) {
                   "\",\"game_tick\":" + std::to_string(GameClock.load()) + ",\"hit\":" +
                   std::to_string(TargetCount - CountAlive()) + ",\"targets\":" + std::to_string(TargetCount) +
                   ",\"score\":" + std::to_string(Score) + ",\"energy\":" + std::to_string(Energy));
+    PlatformGameEvent({GameEventKind::End, GameClock.load(), 0, Score, Energy, 0, reason});
 
     ClearPage(Vga);
     if (CountAlive() == 0) {

@@ -29,7 +29,8 @@ struct PlatformOptions {
     std::string shotDir = ".";            // where the shots go
     std::string traceFile;                // JSON lines of events, empty for none
     std::string wavFile;                  // write the music that was played here
-    std::string mouseScript;              // headless: "TICK X Y BUTTONS" lines (game ticks)
+    std::string mouseScript;              // "TICK X Y BUTTONS" lines (game ticks); a kept game plays back
+    std::string saveInput;                // keep the game played as a mouse script in this file
     std::string contactSheet;             // headless: one picture of frames every few seconds
     std::string dataDir;                  // the data files' folder; empty: found as paths.h says
     // Start part-way into the music video: at the first frame of scene
@@ -231,6 +232,22 @@ void PlatformMouseReset();
 void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax);
 void PlatformMouseRead(int* x, int* y, int* buttons);  // bit 0 left, bit 1 right
 void PlatformMouseCapture(bool on);
+
+// The game's course as the game reports it: its start (with a digest of
+// the targets as spawned), each hit and miss, and its end. A game being
+// kept (--save-input, the window's last game) writes it down; the playback
+// of a kept game checks that it goes the same way.
+enum class GameEventKind { Start, Hit, Miss, End };
+struct GameEvent {
+    GameEventKind kind;
+    int64_t tick;         // the game clock
+    int32_t target;       // Hit, Miss: the target; Start: the number of targets
+    int32_t score;
+    int32_t energy;
+    uint32_t digest = 0;  // Start: the targets as spawned
+    const char* reason = "";  // End: "key", "energy" or "all hit"
+};
+void PlatformGameEvent(const GameEvent& event);
 
 // Keyboard lights: the BIOS keyboard-flag byte (bit 4 Scroll Lock, bit 5
 // Num Lock, bit 6 Caps Lock) is written here. The lamps (window, trace)

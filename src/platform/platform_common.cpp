@@ -21,6 +21,7 @@
 
 #include "platform/exit_codes.h"
 #include "lights/keyboard_lights.h"
+#include "platform/mouse_script.h"
 #include "platform/paths.h"
 #include "image/png_write.h"
 #include "platform/platform_internal.h"
@@ -276,6 +277,23 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         CloseTrace();
         return false;
     }
+    if (!machine.options.saveInput.empty() && !CanCreate(machine.options.saveInput, &reason)) {
+        *error = "cannot create the game's file " + machine.options.saveInput + ": " + reason;
+        *exitCode = kExitCantCreate;
+        CloseTrace();
+        return false;
+    }
+    ScriptStart({});
+    KeepStart("", false);
+    machine.inPlay = false;
+    if (!machine.options.mouseScript.empty()) {
+        MouseScript script;
+        if (!LoadMouseScript(machine.options.mouseScript, &script, error, exitCode)) {
+            CloseTrace();
+            return false;
+        }
+        ScriptStart(std::move(script));
+    }
     *exitCode = kExitCantCreate;
     bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
     if (ok && !machine.options.headless && machine.seeking) ok = HeadlessInit(error, exitCode);
@@ -326,6 +344,8 @@ void PlatformExit(int code) {
     }
     // The keyboard's own lights come back first of all.
     ReleaseKeyboardLights();
+    // A game cut short is kept as far as it went.
+    if (KeepActive()) KeepFinish(GameTicksNow(), true);
     // Each routine is taken off the list before it runs, so that one that
     // ends the program itself leaves the rest to that inner exit.
     while (!atExitRoutines.empty()) {
@@ -510,6 +530,8 @@ uint8_t PlatformTextColourRegister(uint8_t colour) { return TextColourDacRegiste
 
 // ---- time ------------------------------------------------------------------
 
+static void AwaitKeptTick(ScriptEntryKind kind);
+
 void PlatformFrameShown() {
     if (OnVirtualClock())
         HeadlessFrameShown();
@@ -531,13 +553,25 @@ void PlatformIdle(WaitClock clock) {
         WindowIdle();
 }
 
-bool PlatformKeyWaiting() { return OnVirtualClock() ? HeadlessKeyWaiting() : WindowKeyWaiting(); }
+bool PlatformKeyWaiting() {
+    bool waiting = OnVirtualClock() ? HeadlessKeyWaiting() : WindowKeyWaiting();
+    if (ScriptLoaded()) {
+        // A key of one's own leaves the kept game's course where it stands.
+        if (waiting) ScriptLeave();
+        waiting = ScriptKeyWaiting(GameTicksNow(), machine.inPlay) || waiting;
+    }
+    // Kept as pressed after the read it followed, in play; at its tick after.
+    if (waiting && KeepActive()) KeepKey(machine.inPlay && machine.lastRead >= 0 ? machine.lastRead : GameTicksNow());
+    return waiting;
+}
 
 void PlatformDelayMs(int ms) {
     if (OnVirtualClock())
         HeadlessDelayMs(ms);
     else
         WindowDelayMs(ms);
+    // The game's one wait within a frame is the flash of a miss.
+    AwaitKeptTick(ScriptEntryKind::Miss);
 }
 
 void PlatformSetFrameHook(void (*hook)()) { machine.frameHook.store(hook); }
@@ -571,14 +605,45 @@ void PauseEnd(int64_t pausedTicks) {
 }  // namespace plat
 void (*PlatformAudioPump())() { return machine.audioPump.load(); }
 
+namespace {
+
+void (*gameCoreHook)() = nullptr;
+
+// The game's hook, and the game ticks counted since the clock started.
+void CountedGameTick() {
+    if (void (*hook)() = gameCoreHook) hook();
+    machine.gameCount.fetch_add(1);
+}
+
+}  // namespace
+
+namespace plat {
+
+int64_t GameTicksNow() { return OnVirtualClock() ? HeadlessGameTicks() : machine.gameCount.load(); }
+
+}  // namespace plat
+
 void PlatformStartGameClock(void (*hook)()) {
-    machine.gameHook.store(hook);
+    gameCoreHook = hook;
+    machine.gameCount.store(0);
+    machine.lastRead = -1;
+    machine.gameHook.store(hook ? CountedGameTick : nullptr);
+    // The game is kept where --save-input says; a game played by hand in
+    // the window is kept as the last game all the same.
+    const PlatformOptions& o = machine.options;
+    if (!o.saveInput.empty())
+        KeepStart(o.saveInput, true);
+#ifndef __EMSCRIPTEN__
+    else if (!o.headless && !ScriptLoaded())
+        KeepStart(LastGamePath(), false);
+#endif
     if (!machine.options.headless) GameClockStart();
 }
 
 void PlatformStopGameClock() {
     if (!machine.options.headless) GameClockStop();
     machine.gameHook.store(nullptr);
+    KeepFinish(GameTicksNow(), false);
 }
 
 // ---- mouse -------------------------------------------------------------------
@@ -598,21 +663,45 @@ void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax) {
     machine.mouseYMin = std::min(yMin, yMax), machine.mouseYMax = std::max(yMin, yMax);
 }
 
+// A kept game played back: where the game next does what the line says
+// (a read, a miss after its flash, the end), the game clock is brought to
+// the tick it stood at when the game was played.
+static void AwaitKeptTick(ScriptEntryKind kind) {
+    const ScriptEntry* e = ScriptNextEntry();
+    if (!e || e->kind != kind) return;
+    if (OnVirtualClock())
+        HeadlessForceGameClock(e->tick);
+    else
+        while (GameTicksNow() < e->tick) PlatformIdle(WaitClock::Game);
+}
+
 void PlatformMouseRead(int* x, int* y, int* buttons) {
     int mx = 0, my = 0, b = 0;
     if (PlatformMousePresent()) {
-        if (machine.options.headless)
-            HeadlessMouseRead(&mx, &my, &b);
-        else
+        if (ScriptLoaded()) {
+            AwaitKeptTick(ScriptEntryKind::Mouse);
+            ScriptMouseRead(GameTicksNow(), &mx, &my, &b);
+        } else if (!machine.options.headless) {
             WindowMouseRead(&mx, &my, &b);
+        }
     }
     *x = std::clamp(mx, machine.mouseXMin, machine.mouseXMax);
     *y = std::clamp(my, machine.mouseYMin, machine.mouseYMax);
     *buttons = b & 3;
+    machine.lastRead = GameTicksNow();
+    KeepMouseRead(machine.lastRead, *x, *y, *buttons);
 }
 
 void PlatformMouseCapture(bool on) {
-    if (!machine.options.headless) WindowMouseCapture(on);
+    machine.inPlay = on;
+    // A game played back leaves the pointer to the one watching.
+    if (!machine.options.headless) WindowMouseCapture(on && !ScriptLoaded());
+    if (!on) AwaitKeptTick(ScriptEntryKind::End);
+}
+
+void PlatformGameEvent(const GameEvent& event) {
+    KeepGameEvent(event);
+    ScriptGameEvent(event);
 }
 
 // ---- lights, console, trace ---------------------------------------------------

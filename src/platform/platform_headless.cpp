@@ -14,33 +14,28 @@
 //   5. the 18.2 Hz game clock steps if its count, floor(ticks * 18.2 / 70),
 //      has moved on, and its hook runs.
 //
-// Keys arrive at the ticks of --key-at, the mouse follows --mouse-script.
+// Keys arrive at the ticks of --key-at, the mouse follows --mouse-script
+// (mouse_script.cpp), and a kept game's clock follows the ticks it was
+// played at.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "capture/contact_sheet.h"
 #include "platform/exit_codes.h"
+#include "platform/mouse_script.h"
 #include "platform/platform_internal.h"
 #include "capture/record.h"
 
 namespace nebula::plat {
 
 namespace {
-
-struct MouseLine {
-    int64_t gameTick;
-    int x, y, buttons;  // x in 320 columns
-};
 
 struct VirtualMachine {
     int64_t tick = 0;        // the display tick being composed
@@ -50,7 +45,9 @@ struct VirtualMachine {
     bool keyPolled = false;  // "no key" was answered within the current tick
     size_t nextShot = 0;  // into options.shotAt (sorted)
     int64_t lastSheetTick = -1;
-    std::vector<MouseLine> mouse;
+    // A kept game's clock, held at the tick of its next read, may go one
+    // tick past it where the game waits there (see HeadlessIdle).
+    int64_t gameFloor = 0;
 };
 VirtualMachine vm;
 
@@ -86,6 +83,14 @@ bool FolderTakesFiles(const std::string& dir, std::string* reason) {
     return true;
 }
 
+// A kept game played back: its clock does not run past the tick that its
+// next read (or its end) was written at until the game has got there, so
+// that the game reads at the ticks it was played at.
+int64_t GameClockLimit() {
+    const int64_t cap = ScriptClockCap();
+    return cap < 0 ? INT64_MAX : std::max(cap, vm.gameFloor);
+}
+
 void EndDisplayTick() {
     const int64_t k = vm.tick;
     const std::vector<int64_t>& shots = machine.options.shotAt;
@@ -111,7 +116,7 @@ void EndDisplayTick() {
     vm.keyPolled = false;
     if (void (*hook)() = machine.frameHook.load()) hook();
     if (void (*pump)() = machine.audioPump.load()) pump();
-    const int64_t game = GameTicksAt(vm.tick);
+    const int64_t game = std::min(GameTicksAt(vm.tick), GameClockLimit());
     while (vm.gameTicks < game) {
         ++vm.gameTicks;
         if (void (*hook)() = machine.gameHook.load()) hook();
@@ -121,69 +126,6 @@ void EndDisplayTick() {
     PlatformCheckStop();
 }
 
-// One whole number field of a script line, within [lo, hi].
-bool ParseField(const std::string& text, int64_t lo, int64_t hi, int64_t* value) {
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, *value);
-    return ec == std::errc() && p == end && *value >= lo && *value <= hi;
-}
-
-// Reads "TICK X Y BUTTONS" lines: game ticks in order (of two lines for
-// one tick the later counts), X a column 0-319, Y a row 0-199, BUTTONS 0-3. Blank lines and lines starting with
-// '#' are skipped. A bad line is refused with the file and line named.
-bool LoadMouseScript(const std::string& file, std::string* error, int* exitCode) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec)) in.open(file);
-    if (!in.is_open()) {
-        const bool folder = std::filesystem::is_directory(file, ec);
-        *error = "cannot read the mouse script " + file + ": " + (folder ? "it is a folder" : std::strerror(errno));
-        *exitCode = kExitNoInput;
-        return false;
-    }
-    struct Field {
-        const char* name;
-        int64_t lo, hi;
-        const char* range;
-    };
-    static const Field kFields[] = {
-        {"TICK", 0, INT64_MAX / 2, "a game tick, 0 or more"},
-        {"X", 0, 319, "a column from 0 to 319"},
-        {"Y", 0, 199, "a row from 0 to 199"},
-        {"BUTTONS", 0, 3, "0 to 3 (bit 0 left, bit 1 right)"},
-    };
-    auto refuse = [&](int number, const std::string& why) {
-        *error = "mouse script " + file + ", line " + std::to_string(number) + ": " + why;
-        *exitCode = kExitBadInput;
-        return false;
-    };
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        for (std::string word; words >> word;) fields.push_back(word);
-        if (fields.size() != 4)
-            return refuse(number, "expected TICK X Y BUTTONS, found " + std::to_string(fields.size()) + " fields");
-        int64_t v[4];
-        for (int i = 0; i < 4; ++i)
-            if (!ParseField(fields[i], kFields[i].lo, kFields[i].hi, &v[i]))
-                return refuse(number, std::string(kFields[i].name) + " must be " + kFields[i].range + ", not '" +
-                                          fields[i] + "'");
-        if (!vm.mouse.empty() && v[0] < vm.mouse.back().gameTick)
-            return refuse(number, "TICK " + fields[0] + " comes before the line before's " +
-                                      std::to_string(vm.mouse.back().gameTick));
-        vm.mouse.push_back(MouseLine{v[0], static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])});
-    }
-    if (in.bad()) {
-        *error = "cannot read the mouse script " + file + ": " + std::strerror(errno);
-        *exitCode = kExitNoInput;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool HeadlessInit(std::string* error, int* exitCode) {
@@ -191,7 +133,6 @@ bool HeadlessInit(std::string* error, int* exitCode) {
     PlatformOptions& o = machine.options;
     std::sort(o.keyAt.begin(), o.keyAt.end());
     std::sort(o.shotAt.begin(), o.shotAt.end());
-    if (!o.mouseScript.empty() && !LoadMouseScript(o.mouseScript, error, exitCode)) return false;
     if (!o.shotAt.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.shotDir, ec);
@@ -233,12 +174,23 @@ void HeadlessIdle(WaitClock clock) {
     if (clock == WaitClock::Display) {
         // Waiting with nothing but a key to look for: keys never leave the
         // buffer, so with none waiting now and none to come, none ever will.
-        if (vm.keyPolled && !HeadlessKeyWaiting() && machine.options.keyAt.empty())
+        if (vm.keyPolled && !HeadlessKeyWaiting() && machine.options.keyAt.empty() && !ScriptKeyAhead())
             StopHopelessRun("the program waits for a key and no --key-at is left to give one");
         EndDisplayTick();
         return;
     }
     const int64_t game = vm.gameTicks;
+    const int64_t cap = ScriptClockCap();
+    if (cap > game) {
+        // A kept game: on to the tick it did its next thing at, at the
+        // display clock's pace.
+        while (GameTicksAt(vm.tick) < cap) EndDisplayTick();
+        HeadlessForceGameClock(cap);
+        return;
+    }
+    // Waiting at that tick itself: as it was played, the game's clock had
+    // moved on within the frame before, unseen. It gives way by a tick.
+    if (cap >= 0) vm.gameFloor = game + 1;
     while (vm.gameTicks == game) EndDisplayTick();
 }
 
@@ -262,14 +214,13 @@ int64_t HeadlessLastShownTick() { return vm.lastShown; }
 
 bool HeadlessMousePresent() { return !machine.options.mouseScript.empty(); }
 
-void HeadlessMouseRead(int* x, int* y, int* buttons) {
-    // Before the script's first line the mouse rests where a reset puts it.
-    *x = 320, *y = 100, *buttons = 0;
-    auto after = std::upper_bound(vm.mouse.begin(), vm.mouse.end(), vm.gameTicks,
-                                  [](int64_t t, const MouseLine& m) { return t < m.gameTick; });
-    if (after == vm.mouse.begin()) return;
-    const MouseLine& m = *(after - 1);
-    *x = 2 * m.x, *y = m.y, *buttons = m.buttons;
+int64_t HeadlessGameTicks() { return vm.gameTicks; }
+
+void HeadlessForceGameClock(int64_t tick) {
+    while (vm.gameTicks < tick) {
+        ++vm.gameTicks;
+        if (void (*hook)() = machine.gameHook.load()) hook();
+    }
 }
 
 // The shots asked for that the run never reached, in one line.

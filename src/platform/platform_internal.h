@@ -70,6 +70,12 @@ struct Machine {
     std::atomic<uint32_t> lightsVersion{0};
     // Mouse driver ranges, in driver units.
     int mouseXMin = 0, mouseXMax = 639, mouseYMin = 0, mouseYMax = 199;
+    // The game: its ticks since the game clock started, the tick of the
+    // last mouse read (-1 before the first), and whether it is in play
+    // (between the captures of the mouse).
+    std::atomic<int64_t> gameCount{0};
+    int64_t lastRead = -1;
+    bool inPlay = false;
 };
 extern Machine machine;
 
@@ -88,6 +94,9 @@ bool CanCreate(const std::string& file, std::string* reason);
 void PauseBegin();
 void PauseEnd(int64_t pausedTicks);
 int CloseExitCode();
+// The game ticks that have passed: since the start headless (where mouse
+// scripts count them from), since the game clock started in the window.
+int64_t GameTicksNow();
 
 // A routine that PlatformExit hands the exit code to before anything else,
 // instead of ending the process: the fuzz targets throw from it, so that a
@@ -108,7 +117,9 @@ void HeadlessDelayMs(int ms);
 int64_t HeadlessDisplayTick();
 int64_t HeadlessLastShownTick();
 bool HeadlessMousePresent();
-void HeadlessMouseRead(int* x, int* y, int* buttons);
+int64_t HeadlessGameTicks();
+// Steps the game clock on to `tick` at once (no display tick passes).
+void HeadlessForceGameClock(int64_t tick);
 void HeadlessAtExit();  // the contact sheet, if one was asked for
 
 // ---- window back-end (platform_window.cpp, window_clock.cpp) -------------

@@ -29,8 +29,10 @@
 // Alt+Enter and F11 toggle fullscreen, F12 saves the picture shown, Pause
 // holds everything until the next key; any other key (but lone modifiers
 // and lock keys, which put nothing in a DOS keyboard buffer either) is "a
-// key waiting" from then on. The three lock lights are shown in the title
-// bar and as lamps at the bottom right.
+// key waiting" from then on. A button pressed since the game last read
+// the mouse counts as pressed at its next read, so that a click that is
+// over between two game ticks still shoots. The three lock lights are
+// shown in the title bar and as lamps at the bottom right.
 #include <SDL.h>
 
 #include <algorithm>
@@ -91,6 +93,9 @@ struct Window {
     bool redrawDue = false;    // the window changed size or lost its contents
     int64_t lastShown = -1;    // display tick at which the last frame was shown
     bool keyWaiting = false;
+    // Buttons pressed since the game last read the mouse: a click that is
+    // over by the next read still counts once (bit 0 left, bit 1 right).
+    int clicks = 0;
     bool captureWanted = false;
     bool focused = true;
     uint32_t titleLights = ~0u;  // the lights version the last present showed
@@ -739,6 +744,10 @@ void Pump() {
             case Meaning::Pause:
                 HoldPaused();
                 break;
+            case Meaning::Click:
+                if (e.button.button == SDL_BUTTON_LEFT) w.clicks |= 1;
+                if (e.button.button == SDL_BUTTON_RIGHT) w.clicks |= 2;
+                break;
             default:
                 break;
         }
@@ -815,6 +824,7 @@ bool WindowInit(std::string* error) {
     w.lastPresent = w.lastShown = w.shownTick = -1;
     w.redrawDue = false;
     w.keyWaiting = false;
+    w.clicks = 0;
     w.captureWanted = false;
     w.focused = true;
     w.titleLights = ~0u;
@@ -938,6 +948,7 @@ void WindowAtExit() {
 
 void WindowMouseRead(int* x, int* y, int* buttons) {
     *x = 320, *y = 100, *buttons = 0;
+    Pump();  // the clicks up to now
     if (!w.window) return;
     int mx, my, ww, wh;
     const uint32_t state = SDL_GetMouseState(&mx, &my);
@@ -947,11 +958,13 @@ void WindowMouseRead(int* x, int* y, int* buttons) {
     const int column = std::clamp((mx - area.x) * 320 / area.w, 0, 319);
     const int row = std::clamp((my - area.y) * 200 / area.h, 0, 199);
     *x = 2 * column, *y = row;
-    *buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0);
+    *buttons = ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) | w.clicks;
+    w.clicks = 0;
 }
 
 void WindowMouseCapture(bool on) {
     w.captureWanted = on;
+    w.clicks = 0;  // a click on the title screen is no shot
     ApplyCapture();
 }
 

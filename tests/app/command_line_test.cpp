@@ -115,7 +115,7 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--trace="}, "--trace needs a value"},
         {{"--key-at", "5"}, "--key-at works only with --headless"},
         {{"--shot-at", "5"}, "--shot-at works only with --headless"},
-        {{"--mouse-script", "m.txt"}, "--mouse-script works only with --headless"},
+        {{"--mouse-script", "m.txt"}, "--mouse-script works only with --headless or playgame"},
         {{"--lights", "off"}, "--lights needs auto or none, not 'off'"},
         {{"--lights-device"}, "--lights-device needs a value"},
         {{"--lights", "none", "--lights-device", "x"}, "--lights none and --lights-device cannot be combined"},
@@ -242,7 +242,8 @@ TEST(Options, TheReadmeAndTheManualPageNameEveryOptionAndExitCode) {
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* name : {"--headless", "--uncapped", "--no-mouse", "--key-at", "--shot-at", "--shot-dir",
-                             "--trace", "--wav", "--mouse-script", "--contact-sheet", "--lights", "--lights-device",
+                             "--trace", "--wav", "--mouse-script", "--save-input", "last-game.txt", "--contact-sheet", "--lights",
+                             "--lights-device",
                              "--max-ticks", "--help", "-h", "--version", "--pause-at", "--vsync", "--fullscreen",
                              "--scale", "--volume", "F12", "Pause", "--record", "--record-size", "--record-fps",
                              "--record-quality", "--record-lamps"})

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +102,17 @@ std::vector<long long> ModeTicks(const fs::path& trace, const char* mode) {
     return ticks;
 }
 
+// The game's course in a trace: its start, hits, misses and end, each
+// with the game tick, target, score and energy (the display ticks left out).
+std::vector<std::string> Course(const fs::path& trace) {
+    std::vector<std::string> course;
+    for (const std::string& line : Lines(ReadAll(trace)))
+        if (line.find("\"event\":\"game_") != std::string::npos || line.find("\"event\":\"hit\"") != std::string::npos ||
+            line.find("\"event\":\"miss\"") != std::string::npos)
+            course.push_back(line.substr(line.find(",\"event\"")));
+    return course;
+}
+
 TEST(Game, WithoutAMouseTheGameSaysSoAndNeverLeavesTextMode) {
     for (const char* options : {"--headless --no-mouse", "--headless --no-mouse --mouse-script mouse.txt"}) {
         Scratch s("nomouse");
@@ -188,8 +200,17 @@ TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
     // The key comes well after the last frame, with a shot just before it.
     const long long key = (kFirstFrameTick + lastFrame) * 4LL + 200;
     Result r = RunDemo(s.dir, "--headless --mouse-script mouse.txt --trace trace.jsonl --key-at " +
-                                  std::to_string(key) + " --shot-at " + std::to_string(key - 1) + " playgame");
+                                  std::to_string(key) + " --shot-at " + std::to_string(key - 1) +
+                                  " playgame --save-input kept.txt");
     ASSERT_EQ(r.exitCode, 1) << r.err;
+    // Kept, the won game plays back the same, and the key on the win
+    // screen comes at its game tick (the display tick within it is not kept).
+    Result again = RunDemo(s.dir, "--headless --mouse-script kept.txt --trace again.jsonl playgame");
+    ASSERT_EQ(again.exitCode, 1) << again.err;
+    EXPECT_EQ(Course(s.dir / "again.jsonl"), Course(s.dir / "trace.jsonl"));
+    const auto keptText = ModeTicks(s.dir / "again.jsonl", "text");
+    ASSERT_EQ(keptText.size(), 1u);
+    EXPECT_NEAR(keptText[0], key, 4);
     auto text = ModeTicks(s.dir / "trace.jsonl", "text");
     ASSERT_EQ(text.size(), 1u);
     EXPECT_GE(text[0], key) << "the win screen waits for the key";
@@ -230,6 +251,138 @@ TEST(Game, AScriptThatBlastsEveryTargetWinsAndShowsTheRings) {
         for (int y = 95; y < 103; ++y)
             if (shot.Dac(x, y) == Rgb{(35 + y - 95) / 2, (35 + y - 95) / 4, (35 + y - 95) / 8}) textFound = true;
     EXPECT_TRUE(textFound);
+}
+
+// A game played from a script written by hand, kept with --save-input:
+// shots, a blast, a wait for the misses that drain the energy.
+void PlayAndKeep(const Scratch& s, const std::string& more = "", const std::string& shots = "900,1500,2110") {
+    WriteScript(s.dir / "hand.txt", {ScriptLine(0, 160, 100, 0), ScriptLine(60, 150, 120, 1), ScriptLine(61, 150, 120, 0),
+                                     ScriptLine(90, 100, 150, 2), ScriptLine(91, 100, 150, 0),
+                                     ScriptLine(120, 200, 160, 1)});
+    const Result r = RunDemo(s.dir, "playgame --headless --mouse-script hand.txt --save-input kept.txt --trace played.jsonl "
+                                    "--shot-at " + shots + " " + more);
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "t_nebula: the game is kept in kept.txt (t_nebula playgame --mouse-script kept.txt plays it again)\n");
+}
+
+// Played back headless, a kept game is the same game tick for tick: the
+// same trace to the display tick (two misses in one frame moved the
+// clock within it) and the same pictures. No temporary file is left.
+TEST(Game, AKeptGamePlaysBackTickForTickWithTheSamePictures) {
+  // Lost for want of energy, and ended by a key (the key is kept).
+  for (const char* ending : {"", "--key-at 1700"}) {
+    SCOPED_TRACE(ending);
+    Scratch s("kept");
+    const std::string shots = *ending ? "900,1500,1690" : "900,1500,2110";
+    PlayAndKeep(s, ending, shots);
+    const std::string kept = ReadAll(s.dir / "kept.txt");
+    EXPECT_EQ(kept.rfind("# t_nebula ", 0), 0u) << "a comment naming the version and the date first";
+    EXPECT_NE(kept.find(": a game played on 20"), std::string::npos) << kept.substr(0, 200);
+    EXPECT_NE(kept.find("\ngame 150 "), std::string::npos);
+    EXPECT_NE(kept.find("\n41 160 100 0\n"), std::string::npos) << "the first read, after the 41 title ticks";
+    EXPECT_NE(kept.find(*ending ? " end key " : " end energy "), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(s.dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    fs::create_directory(s.dir / "again");
+    const Result r = RunDemo(s.dir, "playgame --headless --mouse-script kept.txt --trace again.jsonl --shot-at " +
+                                        shots + " --shot-dir again");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "") << "a playback keeps nothing";
+    const auto course = Course(s.dir / "played.jsonl");
+    EXPECT_GT(Events(ReadAll(s.dir / "played.jsonl"), "miss").size(), 15u);
+    EXPECT_FALSE(Events(ReadAll(s.dir / "played.jsonl"), "hit").empty());
+    EXPECT_EQ(Course(s.dir / "again.jsonl"), course);
+    EXPECT_EQ(ReadAll(s.dir / "again.jsonl"), ReadAll(s.dir / "played.jsonl"));
+    for (const std::string& tick : std::vector<std::string>{"900", "1500", shots.substr(shots.rfind(',') + 1)}) {
+        const std::string shot = "tick-" + std::string(6 - tick.size(), '0') + tick + ".png";
+        ASSERT_TRUE(fs::exists(s.dir / shot)) << shot;
+        EXPECT_EQ(ReadAll(s.dir / "again" / shot), ReadAll(s.dir / shot)) << shot;
+    }
+  }
+}
+
+// A kept game that this version would play otherwise is refused with the
+// line where it parted; one from another version whose game is the same
+// plays. Keeping it again gives the same file but for its date.
+TEST(Game, AKeptGameThatGoesOtherwiseIsRefusedWithItsLine) {
+    Scratch s("kept_other");
+    PlayAndKeep(s);
+    std::vector<std::string> lines = Lines(ReadAll(s.dir / "kept.txt"));
+    size_t gameLine = 0, hitLine = 0, readLine = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("game ", 0) == 0) gameLine = i;
+        if (!hitLine && lines[i].find(" hit ") != std::string::npos) hitLine = i;
+        if (!readLine && i > gameLine + 5 && gameLine && lines[i].find(" hit ") == std::string::npos &&
+            lines[i].find(" miss ") == std::string::npos)
+            readLine = i;
+    }
+    ASSERT_TRUE(gameLine && hitLine && readLine);
+    auto variant = [&](size_t at, const std::string& line) {
+        std::vector<std::string> v = lines;
+        v[at] = line;
+        return v;
+    };
+    std::istringstream game(lines[gameLine]);
+    std::string word, targets, digest, version;
+    game >> word >> targets >> digest >> version;
+    std::istringstream hit(lines[hitLine]);
+    std::string tick, target, score, energy;
+    hit >> tick >> word >> target >> score >> energy;
+    const struct {
+        std::vector<std::string> file;
+        int exitCode;
+        std::string err;  // the start of standard error
+        std::string why;  // and what it says
+    } cases[] = {
+        {variant(gameLine, "game " + targets + " " + digest + " 0.1"), 1, "", ""},
+        {variant(gameLine, "game " + targets + " 00000000 0.1"), 65,
+         "t_nebula: mouse script other.txt, line " + std::to_string(gameLine + 1) + ": this game (t_nebula ",
+         " targets " + digest + ", the kept one (0.1) with " + targets + " targets 00000000: it would be another game"},
+        {variant(hitLine, tick + " hit " + target + " " + std::to_string(std::stoi(score) + 50) + " " + energy), 65,
+         "t_nebula: mouse script other.txt, line " + std::to_string(hitLine + 1) + ": this game (t_nebula ",
+         "no longer goes as the kept one (" + version + "): here it has a hit of target " + target + " (score " + score +
+             ", energy " + energy + ") where the kept game has a hit of target " + target + " (score " +
+             std::to_string(std::stoi(score) + 50)},
+        {variant(readLine, tick + " miss 1 0 1016"), 65,
+         "t_nebula: mouse script other.txt, line " + std::to_string(readLine + 1) + ": this game (t_nebula ",
+         "here it has a mouse read where the kept game has a miss of target 1 (score 0, energy 1016)"},
+    };
+    for (const auto& c : cases) {
+        WriteScript(s.dir / "other.txt", c.file);
+        const Result r = RunDemo(s.dir, "playgame --headless --mouse-script other.txt --trace other.jsonl");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(Course(s.dir / "other.jsonl"), Course(s.dir / "played.jsonl"));
+        } else {
+            EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+        }
+    }
+
+    // Kept again from its playback, the game is written the same.
+    const Result r = RunDemo(s.dir, "playgame --headless --mouse-script kept.txt --save-input again.txt");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    std::vector<std::string> again = Lines(ReadAll(s.dir / "again.txt"));
+    ASSERT_EQ(again.size(), lines.size());
+    EXPECT_TRUE(std::equal(again.begin() + 1, again.end(), lines.begin() + 1)) << "all but the date";
+}
+
+// The headless game keeps nothing unless asked; an unwritable --save-input
+// is refused before the game starts.
+TEST(Game, SaveInputIsCheckedAtTheStartAndNothingIsKeptUnasked) {
+    Scratch s("kept_where");
+    WriteScript(s.dir / "mouse.txt", {ScriptLine(0, 160, 100, 0)});
+    Result r = RunDemo(s.dir, "playgame --headless --mouse-script mouse.txt --key-at 300");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(s.dir / ".home" / ".local" / "state" / "t_nebula"));
+    r = RunDemo(s.dir, "playgame --headless --mouse-script mouse.txt --key-at 300 --save-input no/such/folder/k.txt");
+    EXPECT_EQ(r.exitCode, 73);
+    EXPECT_EQ(r.err.rfind("t_nebula: cannot create the game's file no/such/folder/k.txt: ", 0), 0u) << r.err;
+    r = RunDemo(s.dir, "--headless --key-at 10 --save-input k.txt");
+    EXPECT_EQ(r.exitCode, 64);
+    EXPECT_NE(r.err.find("--save-input keeps a game: it works only with playgame"), std::string::npos) << r.err;
 }
 
 }  // namespace

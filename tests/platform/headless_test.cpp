@@ -240,6 +240,82 @@ TEST(HeadlessMouse, ABadScriptLineIsRefusedNamingTheFileAndLine) {
     }
 }
 
+// A kept game's own lines, each refused on a line of its own.
+TEST(HeadlessMouse, ABadLineOfAKeptGameIsRefusedNamingTheFileAndLine) {
+    const fs::path script = WorkDir() / "bad-kept.txt";
+    const std::string name = "mouse script " + script.string() + ", line ";
+    const struct {
+        const char* text;  // the file
+        const char* why;   // the line refused and why
+    } cases[] = {
+        {"41 160 100 0\n41 hit 3 50 1026\n", "2: a hit line belongs to a kept game, after its game line"},
+        {"0 key\n", "1: a key line belongs to a kept game, after its game line"},
+        {"game 150 0123abcd 1.0\ngame 150 0123abcd 1.0\n", "2: the game line comes first, once"},
+        {"41 160 100 0\ngame 150 0123abcd 1.0\n", "2: the game line comes first, once"},
+        {"game 150 0123abcd\n", "1: expected game TARGETS DIGEST VERSION"},
+        {"game 0 0123abcd 1.0\n", "1: TARGETS must be a number of targets, not '0'"},
+        {"game 150 0123abcg 1.0\n", "1: DIGEST must be 8 hexadecimal digits, not '0123abcg'"},
+        {"game 150 123abcd 1.0\n", "1: DIGEST must be 8 hexadecimal digits, not '123abcd'"},
+        {"game 150 0123abcd 1.0\n41 hit 3 50\n", "2: expected TICK hit TARGET SCORE ENERGY"},
+        {"game 150 0123abcd 1.0\n41 miss 151 50 1026\n", "2: TARGET must be a target from 1 to 150, not '151'"},
+        {"game 150 0123abcd 1.0\n41 hit 3 5O 1026\n", "2: SCORE must be a whole number, not '5O'"},
+        {"game 150 0123abcd 1.0\n41 hit 3 50 40000\n", "2: ENERGY must be a whole number, not '40000'"},
+        {"game 150 0123abcd 1.0\n41 key now\n", "2: expected TICK key"},
+        {"game 150 0123abcd 1.0\nsoon key\n", "2: TICK must be a game tick, 0 or more, not 'soon'"},
+        {"game 150 0123abcd 1.0\n99 end won 0 1016\n", "2: REASON must be key, energy or all-hit, not 'won'"},
+        {"game 150 0123abcd 1.0\n99 end key 0\n", "2: expected TICK end REASON SCORE ENERGY"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(script) << c.text;
+        PlatformOptions options;
+        options.headless = true;
+        options.mouseScript = script.string();
+        std::string error;
+        int code = 0;
+        EXPECT_FALSE(PlatformInit(options, &error, &code)) << c.text;
+        EXPECT_EQ(error, name + c.why);
+        EXPECT_EQ(code, 65) << c.text;
+    }
+}
+
+// Played back, a kept game's reads follow its mouse lines one by one, each
+// at the game tick it was written at (the clock runs on to it, or waits
+// there), and its key comes after the read it followed.
+TEST(HeadlessMouse, AKeptGameIsReadLineByLineAtItsTicks) {
+    const fs::path script = WorkDir() / "kept.txt";
+    std::ofstream(script) << "# t_nebula: a game played on a day\n"
+                             "game 150 0123abcd 1.0\n"
+                             "3 10 20 1\n"
+                             "5 11 21 0\n"  // a tick left out: the game's clock outran it as it was played
+                             "5 12 22 2\n"  // two reads in one tick
+                             "6 13 23 3\n"
+                             "6 key\n";
+    PlatformOptions options;
+    options.mouseScript = script.string();
+    StartHeadless(options);
+    PlatformStartGameClock(GameHook);
+    PlatformMouseReset();
+    PlatformMouseCapture(true);
+    const struct {
+        int64_t tick;
+        int x, buttons;
+    } expected[] = {{3, 20, 1}, {5, 22, 0}, {5, 24, 2}, {6, 26, 3}};
+    for (const auto& e : expected) {
+        // The game waits for its clock to move, then reads.
+        const int64_t before = Count('G');
+        if (e.x != 24) PlatformIdle(WaitClock::Game);
+        EXPECT_EQ(Count('G'), e.tick) << "the clock stands at the read's tick (from " << before << ")";
+        EXPECT_FALSE(PlatformKeyWaiting()) << "no key before the read it followed";
+        int x, y, b;
+        PlatformMouseRead(&x, &y, &b);
+        EXPECT_EQ(x, e.x);
+        EXPECT_EQ(b, e.buttons);
+    }
+    EXPECT_TRUE(PlatformKeyWaiting());
+    EXPECT_TRUE(PlatformKeyWaiting()) << "a key stays waiting";
+    PlatformMouseCapture(false);
+}
+
 void CleanUpFirst() { std::fputs("first-registered ", stderr); }
 void CleanUpSecond() { std::fputs("second-registered ", stderr); }
 

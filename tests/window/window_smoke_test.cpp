@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -650,5 +651,136 @@ TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
               "--scale 4 (1280x960)\n");
 }
 
-}  // namespace
+// The game's course in a trace: start, hits, misses and end, without the
+// display ticks (which are the window's own); `ticks` false leaves the
+// game ticks out as well.
+std::vector<std::string> Course(const fs::path& trace, bool ticks = true) {
+    std::vector<std::string> course;
+    for (const std::string& line : Lines(ReadAll(trace))) {
+        if (line.find("\"event\":\"game_") == std::string::npos && line.find("\"event\":\"hit\"") == std::string::npos &&
+            line.find("\"event\":\"miss\"") == std::string::npos)
+            continue;
+        std::string event = line.substr(line.find(",\"event\""));
+        const size_t tick = event.find(",\"game_tick\":");
+        if (!ticks && tick != std::string::npos) event.erase(tick, event.find(',', tick + 1) - tick);
+        course.push_back(event);
+    }
+    return course;
+}
 
+// A game played in the window with moves and clicks sent through the X
+// server: every quick click counts (pressed and let go between two game
+// ticks, as xdotool's are), the game is kept as the last game, and played
+// back headless it is the same game, tick for tick, with the picture F12
+// saved among its pictures; in the window it plays back the same, the
+// mouse ignored.
+TEST(WindowSmoke, AGameIsKeptWithEveryClickAndPlaysBackTheSame) {
+    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(Installed("xdotool")) << "xdotool is needed with Xvfb";
+    Scratch s("window_kept", /*withConfig=*/false);
+    AddConfig(s);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.Start(s.dir)) << "Xvfb did not start";
+    const std::string env = "DISPLAY=" + x.name + " ";
+    const fs::path trace = s.dir / "played.jsonl", err = s.dir / "stderr.txt";
+    const fs::path kept = s.dir / "state" / "t_nebula" / "last-game.txt";
+    const std::vector<std::string> demoEnv = {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                              "XDG_STATE_HOME=" + (s.dir / "state").string()};
+    const pid_t game = Spawn({kProgram, "playgame", "--trace", trace.string(), "--shot-dir", "shots"}, s.dir, demoEnv,
+                             s.dir / "stdout.txt", err);
+    Running running{game};
+    const std::string window = FindWindow(env, game);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         !Has(trace, "\"game_start\"") && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(Has(trace, "\"game_start\""));
+
+    // Ten quick clicks of the left button here and there, a blast, then
+    // a wait for a few targets to get through.
+    constexpr int kClicks = 10;
+    for (int i = 0; i < kClicks; ++i) {
+        Capture(env + "xdotool mousemove --window " + window + " " + std::to_string(90 + 75 * i) + " " +
+                std::to_string(120 + 40 * i) + " click 1 2>&1");
+        std::this_thread::sleep_for(300ms);
+    }
+    Capture(env + "xdotool mousemove --window " + window + " 480 300 click 3 2>&1");
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         Events(ReadAll(trace), "miss").size() < 3 && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    // Paused, F12 saves the frame shown; the key that ends the pause is no
+    // key of the game's, the next one ends the game.
+    ASSERT_TRUE(PressUntil(env, window, "Pause", [&] { return Has(trace, "\"pause\""); })) << ReadAll(err);
+    ASSERT_TRUE(PressUntil(env, window, "F12", [&] { return Has(trace, "\"screenshot\""); })) << ReadAll(err);
+    ASSERT_TRUE(PressUntil(env, window, "space", [&] { return Has(trace, "\"resume\""); })) << ReadAll(err);
+    ASSERT_TRUE(PressUntil(env, window, "space", [&] { return Has(trace, "\"game_end\""); })) << ReadAll(err);
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !Has(trace, "\"hold\"") && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    Capture(env + "xdotool mousemove --window " + window + " 100 100 click 1 2>&1");
+    ASSERT_EQ(WaitFor(game, 30s), 1) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find("t_nebula: the game is kept in " + kept.string() +
+                                " (t_nebula playgame --mouse-script " + kept.string() + " plays it again)\n"),
+              std::string::npos)
+        << ReadAll(err);
+    EXPECT_EQ(StringField(Events(ReadAll(trace), "game_end").at(0), "reason"), "key");
+
+    // Every click shot once, the blast once.
+    const std::string keptText = ReadAll(kept);
+    int shots = 0, blasts = 0;
+    for (const std::string& line : Lines(keptText)) {
+        std::istringstream words(line);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;) f.push_back(w);
+        if (f.size() == 4 && f[0] != "game" && f[1].find_first_not_of("0123456789") == std::string::npos) {
+            shots += f[3] == "1";
+            blasts += f[3] == "2" || f[3] == "3";
+        }
+    }
+    EXPECT_EQ(shots, kClicks) << keptText;
+    EXPECT_EQ(blasts, 1) << keptText;
+
+    // Headless: the same game, and the frame F12 saved is one of its frames.
+    const std::string shotTick = std::to_string(TraceTick(trace, "\"screenshot\""));
+    const fs::path windowShot = s.dir / "shots" / ("shot-" + std::string(6 - shotTick.size(), '0') + shotTick + ".png");
+    std::string everyTick;
+    for (int t = 150; t < 3000; ++t) everyTick += (everyTick.empty() ? "" : ",") + std::to_string(t);
+    Scratch h("window_kept_headless");
+    const Result r = RunDemo(h.dir, "playgame --headless --mouse-script '" + kept.string() +
+                                        "' --trace again.jsonl --shot-at " + everyTick);
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(Course(h.dir / "again.jsonl"), Course(trace));
+    EXPECT_GE(Events(ReadAll(trace), "miss").size(), 3u);
+    test_support::Png seen;
+    ASSERT_TRUE(seen.Load(windowShot.string())) << windowShot;
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(h.dir)) {
+        test_support::Png frame;
+        if (entry.path().extension() == ".png" && frame.Load(entry.path().string()) && frame.pixels == seen.pixels &&
+            frame.palette == seen.palette)
+            found = true;
+    }
+    EXPECT_TRUE(found) << "the window's frame at tick " << shotTick << " is none of the playback's";
+
+    // In the window: the same game at the game's speed, a click of one's
+    // own ignored; the last game stays the one played.
+    const fs::path watched = s.dir / "watched.jsonl";
+    const pid_t replay = Spawn({kProgram, "playgame", "--mouse-script", kept.string(), "--trace", watched.string()},
+                               s.dir, demoEnv, s.dir / "stdout.txt", err);
+    Running replaying{replay};
+    const std::string replayWindow = FindWindow(env, replay);
+    ASSERT_FALSE(replayWindow.empty()) << "no window appeared\n" << ReadAll(err);
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         !Has(watched, "\"game_start\"") && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    Capture(env + "xdotool mousemove --window " + replayWindow + " 300 300 click 3 2>&1");
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         !Has(watched, "\"hold\"") && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(100ms);
+    Capture(env + "xdotool mousemove --window " + replayWindow + " 100 100 click 1 2>&1");
+    ASSERT_EQ(WaitFor(replay, 30s), 1) << ReadAll(err);
+    EXPECT_EQ(Course(watched, false), Course(trace, false));
+    EXPECT_EQ(ReadAll(kept), keptText);
+}
+
+}  // namespace
