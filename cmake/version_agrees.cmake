@@ -2,14 +2,14 @@
 # shows CMake's project version.
 #
 #   cmake -DVERSION=1.0 -DBUILD_DIR=build -DCHANGELOG=debian/changelog
-#         [-DWEB_PAGE=build-web/dist/index.html] -P version_agrees.cmake
+#         [-DWEB_PAGE="build-web/dist/index.html;build-web/t_nebula.html"] -P version_agrees.cmake
 #
 # The three programs' --version in BUILD_DIR must print "NAME VERSION";
 # each manual page in BUILD_DIR/man must name "t_nebula VERSION" in its .TH
 # line; the newest entry of debian/changelog must be VERSION, or VERSION-N
-# for a Debian revision N (an epoch "E:" before it is allowed); the web
-# page, when one is given, must carry VERSION in its <meta name="version">
-# tag. Every disagreement is listed, then it fails.
+# for a Debian revision N (an epoch "E:" before it is allowed); each web
+# page given must carry VERSION in its <meta name="version"> tag. Every
+# disagreement is listed, then it fails.
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT VERSION OR NOT BUILD_DIR)
@@ -45,12 +45,12 @@ if(CHANGELOG)
   endif()
 endif()
 
-if(WEB_PAGE)
-  file(READ ${WEB_PAGE} text)
+foreach(page ${WEB_PAGE})
+  file(READ ${page} text)
   if(NOT text MATCHES "<meta name=\"version\" content=\"([^\"]*)\"" OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
-    list(APPEND faults "${WEB_PAGE}: no <meta name=\"version\" content=\"${VERSION}\">")
+    list(APPEND faults "${page}: no <meta name=\"version\" content=\"${VERSION}\">")
   endif()
-endif()
+endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)

@@ -125,8 +125,12 @@ std::string DrawIconSvg() {
         kUnits, kUnits);
     add("<clipPath id=\"square\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\"/></clipPath>\n",
         kMargin * kUnits, kMargin * kUnits, (1 - 2 * kMargin) * kUnits, (1 - 2 * kMargin) * kUnits, kRadius * kUnits);
-    svg += "<g clip-path=\"url(#square)\" shape-rendering=\"crispEdges\">\n";
     const double cell = kUnits / kCells;
+    // The cells are blurred by half a cell, so the plasma comes out as smooth
+    // as the PNGs' where the renderer has filters (and as cells where not);
+    // the square's edge lies more than a cell inside the blurred area.
+    add("<filter id=\"smooth\"><feGaussianBlur stdDeviation=\"%g\" edgeMode=\"duplicate\"/></filter>\n", cell / 2);
+    svg += "<g clip-path=\"url(#square)\">\n<g filter=\"url(#smooth)\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < kCells; ++y)
         for (int x = 0; x < kCells; ++x) {
             const Colour c = Plasma((x + 0.5) / kCells, (y + 0.5) / kCells);
@@ -134,20 +138,21 @@ std::string DrawIconSvg() {
             add("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"#%02x%02x%02x\"/>\n", x * cell, y * cell,
                 cell + 0.5, cell + 0.5, Byte(c.r), Byte(c.g), Byte(c.b));
         }
+    svg += "</g>\n";
     // The letter's pixels: the shadow and the outline in the dark colour
     // first (the outline a pixel grown by kEdge on every side, as the
     // raster's samples shifted by up to kEdge find it), then the letter.
+    // Each is one path, so no seam shows between neighbouring pixels.
     const double pixel = kCell / 8 * kUnits;
     const auto letter = [&](double shift, double grow, const char* fill) {
-        add("<g fill=\"%s\">\n", fill);
+        add("<path fill=\"%s\" d=\"", fill);
+        const double size = pixel + 2 * grow * kUnits;
         for (int gy = 0; gy < 8; ++gy)
             for (int gx = 0; gx < 8; ++gx)
                 if ((RomFont8x8['T'][gy] >> (7 - gx)) & 1)
-                    add("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n",
-                        kLeft * kUnits + gx * pixel + (shift - grow) * kUnits,
-                        kTop * kUnits + gy * pixel + (shift - grow) * kUnits, pixel + 2 * grow * kUnits,
-                        pixel + 2 * grow * kUnits);
-        svg += "</g>\n";
+                    add("M%g %gh%gv%gh%gz", kLeft * kUnits + gx * pixel + (shift - grow) * kUnits,
+                        kTop * kUnits + gy * pixel + (shift - grow) * kUnits, size, size, -size);
+        svg += "\"/>\n";
     };
     char dark[8];
     std::snprintf(dark, sizeof dark, "#%02x%02x%02x", Byte(kDark.r), Byte(kDark.g), Byte(kDark.b));

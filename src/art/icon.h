@@ -18,8 +18,9 @@ std::vector<uint8_t> DrawIcon(int size);
 
 // The same icon as an SVG document (a 256-unit square) for the desktop's
 // scalable icon: the rounded square clips a grid of 32 x 32 cells of the
-// plasma, each the colour DrawIcon gives the middle of that cell, and the
-// letter, its outline and its shadow are the font's pixels as squares.
+// plasma, each the colour DrawIcon gives the middle of that cell, blurred
+// by half a cell; the letter, its outline and its shadow are the font's
+// pixels as squares.
 std::string DrawIconSvg();
 
 }  // namespace nebula
