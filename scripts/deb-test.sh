@@ -35,7 +35,7 @@ trap '"${SUDO[@]}" rm -rf "$root"' EXIT
 rmdir "$root"   # mmdebstrap makes it itself
 
 start=$(date +%s)
-echo "deb-test: a minimal Debian 12 in $root, then the package in it (about two minutes)"
+echo "deb-test: a minimal Debian 12 in $root, then the package in it (well under a minute on a fast link to the mirror)"
 "${SUDO[@]}" mmdebstrap --mode=root --variant=minbase --format=directory --quiet \
   --customize-hook="copy-in ${debs[0]} scripts/deb-test-inside.sh /tmp" \
   --customize-hook='chroot "$1" bash /tmp/deb-test-inside.sh /tmp/'"$(basename "${debs[0]}")" \
