@@ -192,8 +192,13 @@ constexpr OptionRow kOptions[] = {
          cl.options.shotAt.insert(cl.options.shotAt.end(), v.ticks.begin(), v.ticks.end());
      }},
     {.name = "--shot-dir", .kind = Kind::Text, .value = "DIR",
-     .help = "where the shots go (default: the current folder)",
-     .land = [](CommandLine& cl, const Value& v) { cl.options.shotDir = v.text; }},
+     .help = "where the shots go (default: the current folder; for\n"
+             "F12, $XDG_PICTURES_DIR/t_nebula when the current\n"
+             "folder is not the data folder)",
+     .land = [](CommandLine& cl, const Value& v) {
+         cl.options.shotDir = v.text;
+         cl.options.shotDirGiven = true;
+     }},
     {.name = "--trace", .kind = Kind::Text, .value = "FILE",
      .help = "write the run's events as JSON lines, in tick order\n"
              "(scenes, modes, lights as they change, the game's\n"
@@ -484,6 +489,7 @@ CommandLine ParseWords(int argc, char** argv) {
         if (cl.error.empty()) cl.error = ParseValue(*option, text, &value);
         if (cl.error.empty()) option->land(cl, value);
         given.push_back(option);
+        cl.given.push_back(option->name);
     }
     if (!cl.error.empty() || cl.help || cl.version) return cl;
 
@@ -565,6 +571,14 @@ constexpr const char* kUsageEnd =
     "music video (or the hidden picture, or the game). The last text screen stays\n"
     "until a key, a click or closing the window.\n"
     "\n"
+    "Settings: ~/.config/t_nebula/t_nebula.conf ($XDG_CONFIG_HOME/t_nebula), one\n"
+    "\"key = value\" a line: scale, fullscreen (on|off), vsync (on|off), volume and\n"
+    "shot-dir, as the options of those names. The command line wins; headless\n"
+    "runs read no settings. t_nebula-setup writes the file with every key at its\n"
+    "default, commented out. F12 saves into the current folder when it is the data\n"
+    "folder, else into $XDG_PICTURES_DIR/t_nebula, unless --shot-dir or shot-dir\n"
+    "says otherwise.\n"
+    "\n"
     "The light show changes only the three lights, never the lock states, and\n"
     "gives the keyboard its own lights back however the program ends. The real\n"
     "lights need a text console (run there), or write access to the keyboard's\n"
@@ -615,6 +629,62 @@ std::string MakeUsage() {
 }
 
 }  // namespace
+
+void ApplySettings(CommandLine& cl, const std::string& text, const std::string& file,
+                   std::vector<std::string>* warnings) {
+    // The keys: the window's own options, and where F12 saves.
+    static const char* const kKeys[] = {"scale", "fullscreen", "vsync", "volume", "shot-dir"};
+    size_t number = 0, start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const auto trim = [](std::string t) {
+            const size_t a = t.find_first_not_of(" \t\r");
+            return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(" \t\r") - a + 1);
+        };
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto warn = [&](const std::string& why) {
+            std::string shown = why;
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+            warnings->push_back(file + " line " + std::to_string(number) + ": " + shown + "; the line is left out");
+        };
+        const size_t eq = line.find('=');
+        const std::string key = trim(line.substr(0, eq));
+        if (eq == std::string::npos || std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+            warn("'" + line + "' is not one of the keys scale, fullscreen, vsync, volume and shot-dir with '= value'");
+            continue;
+        }
+        std::string valueText = trim(line.substr(eq + 1));
+        const std::string name = "--" + key;
+        if (std::find(cl.given.begin(), cl.given.end(), name) != cl.given.end()) continue;  // the command line wins
+        const OptionRow* option = nullptr;
+        for (const OptionRow& row : kOptions)
+            if (name == row.name) option = &row;
+        Value value;
+        std::string error;
+        if (option->kind == Kind::Flag) {
+            // fullscreen = on|off
+            if (valueText != "on" && valueText != "off") error = key + " needs on or off, not '" + valueText + "'";
+            if (error.empty() && valueText == "off") continue;
+        } else {
+            if (key == "shot-dir" && valueText.rfind("~/", 0) == 0) {
+                const char* home = std::getenv("HOME");
+                if (home && *home) valueText = std::string(home) + valueText.substr(1);
+            }
+            error = ParseValue(*option, valueText, &value);
+            if (error.rfind("--", 0) == 0) error = error.substr(2);  // named as the key it is here
+        }
+        if (!error.empty()) {
+            warn(error);
+            continue;
+        }
+        option->land(cl, value);
+    }
+}
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl = ParseWords(argc, argv);

@@ -17,8 +17,17 @@ struct CommandLine {
     bool help = false;     // -h or --help
     bool version = false;  // --version
     std::string error;
+    std::vector<std::string> given;  // the options' names as the command line gave them
 };
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// Applies the window's settings file (`text`, settings_file.h) to `cl`:
+// each key whose option the command line did not give, checked as that
+// option's value is. A line that is no "key = value" of a known key, or
+// whose value is bad, is left out with a line in `warnings` naming `file`
+// and its line number. Headless runs do not call it.
+void ApplySettings(CommandLine& cl, const std::string& text, const std::string& file,
+                   std::vector<std::string>* warnings);
 const char* UsageText();
 // "t_nebula VERSION", one line.
 std::string VersionText();

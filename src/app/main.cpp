@@ -6,11 +6,15 @@
 // play the timeline, show the credits and leave Num Lock lit (in the lamps;
 // the real keyboard is left with the lights it had).
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "app/command_line.h"
+#include "app/settings_file.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
 #include "platform/exit_codes.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "sound/tick.h"
 
@@ -34,6 +38,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends after row %d)\n",
                      cl.options.seekText.c_str(), Scenes.back().SceneEnd);
         return kExitUsage;
+    }
+    // The window's settings, where the command line has not chosen; a
+    // headless run is the same everywhere and reads none.
+    if (!cl.options.headless) {
+        const std::string dir = UserConfigDir();
+        const std::string file = dir.empty() ? std::string() : dir + "/" + kSettingsFile;
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<std::string> warnings;
+            ApplySettings(cl, text, file, &warnings);
+            for (const std::string& line : warnings) std::fprintf(stderr, "t_nebula: %s\n", line.c_str());
+        }
     }
     const std::string warning = ModeWordWarning(cl.words);
     if (!warning.empty()) std::fprintf(stderr, "t_nebula: %s\n", warning.c_str());

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "platform/platform.h"
@@ -173,6 +174,25 @@ std::string UserConfigDir() {
         base = (fs::path(home) / ".config").string();
     }
     return (fs::path(base) / "t_nebula").string();
+}
+
+std::string UserPicturesDir() {
+    std::string dir = Env("XDG_PICTURES_DIR");
+    if (!dir.empty() && dir[0] == '/') return dir;
+    const std::string home = HomeDir();
+    if (home.empty()) return "";
+    // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
+    std::string base = Env("XDG_CONFIG_HOME");
+    if (base.empty() || base[0] != '/') base = (fs::path(home) / ".config").string();
+    std::ifstream in(fs::path(base) / "user-dirs.dirs");
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return (fs::path(home) / "Pictures").string();
 }
 
 std::string PlatformConfigPath(const std::string& name) {

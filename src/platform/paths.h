@@ -49,6 +49,10 @@ std::string PlatformDataSearchText();
 // The user's own configuration folder for the demo ($XDG_CONFIG_HOME/t_nebula
 // or ~/.config/t_nebula), "" when there is no home folder.
 std::string UserConfigDir();
+// The user's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR
+// line of $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures; "" without a
+// home folder.
+std::string UserPicturesDir();
 // Where the sound configuration file `name` is read from: the entry of
 // the current folder of that name in any letter case when there is one,
 // else the one in UserConfigDir() (which may not exist yet).

@@ -27,6 +27,7 @@ struct PlatformOptions {
     std::vector<int64_t> keyAt;           // headless: a key is waiting once the display tick reaches one of these
     std::vector<int64_t> shotAt;          // headless: save the display when these ticks end (sorted)
     std::string shotDir = ".";            // where the shots go
+    bool shotDirGiven = false;            // --shot-dir or the settings chose it (else F12 may use the pictures folder)
     std::string traceFile;                // JSON lines of events, empty for none
     std::string wavFile;                  // write the music that was played here
     std::string mouseScript;              // "TICK X Y BUTTONS" lines (game ticks); a kept game plays back

@@ -46,6 +46,7 @@
 
 #include "platform/exit_codes.h"
 #include "art/icon.h"
+#include "platform/paths.h"
 #include "platform/picture_scaler.h"
 #include "image/png_write.h"
 #include "platform/platform_internal.h"
@@ -559,7 +560,14 @@ std::string JsonString(const std::string& text) {
 void SaveScreenshot() {
     namespace fs = std::filesystem;
     const int64_t tick = w.shownTick;
-    const fs::path dir = machine.options.shotDir;
+    // Beside the data when the demo runs in its data folder, as it always
+    // did; started anywhere else (from the desktop menu, in the home
+    // folder) into the user's pictures folder. The line below names it.
+    fs::path dir = machine.options.shotDir;
+    if (!machine.options.shotDirGiven && !PlatformDataDirIsCurrent()) {
+        const std::string pictures = UserPicturesDir();
+        if (!pictures.empty()) dir = fs::path(pictures) / "t_nebula";
+    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     char base[40];

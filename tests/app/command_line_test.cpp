@@ -1,6 +1,7 @@
 // The port's command line: options anywhere, the mode word, values, errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/settings_file.h"
 
 using namespace nebula;
 
@@ -252,6 +254,72 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* code : {" 0 ", " 1 ", "2-5", " 99 ", " 100 ", " 101 ", " 103", " 203 ", " 64 ", " 65 ", " 66 ",
                              " 73 ", " 74 ", " 75 ", "128+N"})
         EXPECT_NE(usage.find(code), std::string::npos) << code;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, TheFileSetsWhatTheCommandLineLeavesAndNamesBadLines) {
+    ::setenv("HOME", "/home/viewer", 1);
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> args;
+        const char* file;
+        int scale, volume;
+        bool fullscreen, vsync;
+        const char* shotDir;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"every key",
+         {},
+         "scale = 4\nfullscreen = on\nvsync=off\n  volume = 30  \nshot-dir = ~/pics\n",
+         4,
+         30,
+         true,
+         false,
+         "/home/viewer/pics",
+         {}},
+        {"the command line wins",
+         {"--scale", "2", "--vsync", "on"},
+         "scale = 4\nvsync = off\nvolume = 5\n",
+         2,
+         5,
+         false,
+         true,
+         ".",
+         {}},
+        {"fullscreen off is the default", {}, "fullscreen = off\n", 0, 100, false, true, ".", {}},
+        {"the template, all commented out", {}, kSettingsTemplate, 0, 100, false, true, ".", {}},
+        {"bad lines are left out, the rest is taken",
+         {},
+         "# a comment\n\nscale = 40\nloud = 3\nfullscreen = yes\nvolume = 7\nscale\n",
+         0,
+         7,
+         false,
+         true,
+         ".",
+         {"f line 3: scale needs a whole number from 1 to 16, not '40'; the line is left out",
+          "f line 4: 'loud = 3' is not one of the keys scale, fullscreen, vsync, volume and shot-dir with '= value'; "
+          "the line is left out",
+          "f line 5: fullscreen needs on or off, not 'yes'; the line is left out",
+          "f line 7: 'scale' is not one of the keys scale, fullscreen, vsync, volume and shot-dir with '= value'; the "
+          "line is left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandLine cl = Parse(c.args);
+        ASSERT_EQ(cl.error, "");
+        std::vector<std::string> warnings;
+        ApplySettings(cl, c.file, "f", &warnings);
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(cl.options.scale, c.scale);
+        EXPECT_EQ(cl.options.volume, c.volume);
+        EXPECT_EQ(cl.options.fullscreen, c.fullscreen);
+        EXPECT_EQ(cl.options.vsync, c.vsync);
+        EXPECT_EQ(cl.options.shotDir, c.shotDir);
+        EXPECT_EQ(cl.options.shotDirGiven, std::string(c.shotDir) != ".");
+    }
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST_F(Installed, RunsFromAnotherFolderAfterSetUpAndWritesOnlyTheUsersConfigurat
     Result setup = Run("t_nebula-setup", "--defaults");
     ASSERT_EQ(setup.exitCode, 0) << setup.err;
     const fs::path config = root / "home" / ".config" / "t_nebula" / "MIDAS.CFG";
-    EXPECT_EQ(setup.out, "Wrote " + config.string() + ": detect when the demo starts, 44100 Hz, stereo, 16-bit.\n");
+    EXPECT_EQ(setup.out, "Wrote " + config.string() + ": detect when the demo starts, 44100 Hz, stereo, 16-bit.\n" +
+                             "Wrote " + (config.parent_path() / "t_nebula.conf").string() +
+                             ": the window's settings, each at its default (see t_nebula(6), SETTINGS).\n");
     EXPECT_TRUE(fs::is_regular_file(config));
 
     for (const std::string& args :

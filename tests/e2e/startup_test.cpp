@@ -322,3 +322,18 @@ TEST(StartUp, AMisspeltModeWordPlaysTheMusicVideoAndSaysSo) {
     EXPECT_NE(r.err.find("playgame, lights and showzeb"), std::string::npos) << r.err;
     EXPECT_EQ(Events(ReadAll(s.dir / "t.jsonl"), "scene").size(), 1u) << "the music video, not the game";
 }
+
+namespace {
+
+TEST(StartUp, HeadlessRunsReadNoSettingsFile) {
+    // The same run everywhere: even a settings file full of mistakes says
+    // nothing to a headless run.
+    Scratch s("settings");
+    fs::create_directories(s.dir / ".home" / ".config" / "t_nebula");
+    std::ofstream(s.dir / ".home" / ".config" / "t_nebula" / "t_nebula.conf") << "scale = 99\nvolume = loud\n";
+    Result r = RunDemo(s.dir, "--headless --key-at 10");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

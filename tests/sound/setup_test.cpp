@@ -102,22 +102,40 @@ TEST_F(SetupProgram, ReplacesAConfigurationOfAnyLetterCase) {
 TEST_F(SetupProgram, OutsideADataFolderItWritesWhereTheDemoLooksAndSaysWhere) {
     fs::remove(dir / "t_nebula.s3m");
     const std::string defaults = "Wrote %s: detect when the demo starts, 44100 Hz, stereo, 16-bit.\n";
+    // In the user's folder the window's settings file comes too, once;
+    // --dir writes the sound configuration alone.
+    const std::string settingsSaid =
+        "Wrote %s: the window's settings, each at its default (see t_nebula(6), SETTINGS).\n";
     const struct {
         std::string args, env;
         fs::path file;
+        bool settings;
     } runs[] = {
-        {"--defaults", "", dir / "home" / ".config" / "t_nebula" / "MIDAS.CFG"},
-        {"--defaults", "XDG_CONFIG_HOME='" + (dir / "xdg").string() + "'", dir / "xdg" / "t_nebula" / "MIDAS.CFG"},
-        {"--defaults --dir '" + (dir / "chosen").string() + "'", "", dir / "chosen" / "MIDAS.CFG"},
+        {"--defaults", "", dir / "home" / ".config" / "t_nebula" / "MIDAS.CFG", true},
+        {"--defaults", "", dir / "home" / ".config" / "t_nebula" / "MIDAS.CFG", false},
+        {"--defaults", "XDG_CONFIG_HOME='" + (dir / "xdg").string() + "'", dir / "xdg" / "t_nebula" / "MIDAS.CFG",
+         true},
+        {"--defaults --dir '" + (dir / "chosen").string() + "'", "", dir / "chosen" / "MIDAS.CFG", false},
     };
     for (const auto& r : runs) {
         const SetupRun run = RunSetup(dir, r.args, "", r.env);
         ASSERT_EQ(run.exitCode, 0) << r.args << "\n" << run.err;
         char said[512];
         std::snprintf(said, sizeof said, defaults.c_str(), r.file.string().c_str());
-        EXPECT_EQ(run.out, said) << r.args;
+        std::string want = said;
+        const fs::path settings = r.file.parent_path() / "t_nebula.conf";
+        if (r.settings) {
+            std::snprintf(said, sizeof said, settingsSaid.c_str(), settings.string().c_str());
+            want += said;
+        }
+        EXPECT_EQ(run.out, want) << r.args;
         EXPECT_EQ(ReadBytes(r.file), Words({-1, -1, -1, -1, -1, 44100, 0})) << r.args;
+        EXPECT_EQ(fs::exists(settings), r.args.find("--dir") == std::string::npos) << r.args;
     }
+    std::ofstream(dir / "home" / ".config" / "t_nebula" / "t_nebula.conf") << "scale = 2\n";
+    ASSERT_EQ(RunSetup(dir, "--defaults").exitCode, 0);
+    EXPECT_EQ(ReadText(dir / "home" / ".config" / "t_nebula" / "t_nebula.conf"), "scale = 2\n")
+        << "the user's own settings are kept";
     EXPECT_FALSE(fs::exists(dir / "MIDAS.CFG")) << "nothing in a folder the demo does not play from";
 }
 

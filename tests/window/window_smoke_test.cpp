@@ -39,6 +39,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const std
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+    // The user's own settings and pictures folder are the test's, unless
+    // `env` says otherwise.
+    if (!dir.empty()) {
+        ::setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", (dir / ".pictures").c_str(), 1);
+    }
     for (const std::string& e : env) {
         const size_t eq = e.find('=');
         if (eq == std::string::npos)
@@ -527,6 +533,30 @@ TEST(WindowSmoke, F12SavesTheHeadlessPictureOfItsTickAndTheLastScreenStaysUntilA
     EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("Hi...that was me!"), std::string::npos);
     Capture(env + "xdotool mousemove --window " + window + " 100 100 click 1 2>&1");
     EXPECT_EQ(WaitFor(demo, 30s), 1) << ReadAll(err);
+
+    // Started outside its data folder (as from the desktop menu), F12 saves
+    // into the pictures folder, and the line says where.
+    const fs::path elsewhere = s.dir / "elsewhere", pictures = s.dir / ".pictures" / "t_nebula";
+    fs::create_directories(elsewhere);
+    fs::create_directories(s.dir / ".config" / "t_nebula");
+    fs::copy_file(s.dir / "MIDAS.CFG", s.dir / ".config" / "t_nebula" / "MIDAS.CFG");
+    const fs::path trace2 = elsewhere / "trace.jsonl", err2 = elsewhere / "stderr.txt";
+    const pid_t menu = Spawn(
+        {kProgram, "--data", s.dir.string(), "--trace", trace2.string()}, elsewhere,
+        {x.Env(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+         "XDG_CONFIG_HOME=" + (s.dir / ".config").string(), "XDG_PICTURES_DIR=" + (s.dir / ".pictures").string()},
+        elsewhere / "stdout.txt", err2);
+    Running runningMenu{menu};
+    const std::string menuWindow = FindWindow(env, menu);
+    ASSERT_FALSE(menuWindow.empty()) << "no window appeared\n" << ReadAll(err2);
+    ASSERT_TRUE(PressUntil(env, menuWindow, "F12", [&] { return Has(trace2, "\"screenshot\""); })) << ReadAll(err2);
+    const int64_t menuTick = TraceTick(trace2, "\"screenshot\"");
+    std::snprintf(name, sizeof name, "shot-%06lld", static_cast<long long>(menuTick));
+    EXPECT_TRUE(fs::exists(pictures / (std::string(name) + ".png"))) << ReadAll(err2);
+    EXPECT_NE(ReadAll(err2).find("t_nebula: screenshot " + (pictures / name).string() + ".png and "), std::string::npos)
+        << ReadAll(err2);
+    CloseWindow(x.name, menuWindow);
+    EXPECT_EQ(WaitFor(menu, 30s), 0) << ReadAll(err2);
 }
 
 // Pause holds the picture, the music and the tick; the key that ends the
@@ -586,7 +616,8 @@ TEST(WindowSmoke, PauseHoldsPictureMusicAndTickAndTheNextKeyGoesOn) {
     EXPECT_EQ(WaitFor(demo, 30s), 0) << ReadAll(err);
 }
 
-// --scale sizes the window, --fullscreen asks for the whole screen; --volume 0 silences the device
+// --scale (or the settings file's scale) sizes the window, a scale too large
+// for the screen is brought down, --fullscreen asks for the whole screen; --volume 0 silences the device
 // (SDL's disk driver writes what the device gets) and not the WAV; closing
 // the window ends the music video with 0 and the game with its own 1.
 TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
@@ -599,10 +630,13 @@ TEST(WindowSmoke, ScaleFullscreenVolumeAndTheCloseCodeOfEachMode) {
     const std::string env = "DISPLAY=" + x.name + " ";
     const fs::path device = s.dir / "device.raw", wav = s.dir / "music.wav", err = s.dir / "stderr.txt";
 
-    const pid_t demo = Spawn({kProgram, "--scale", "2", "--volume", "0", "--wav", wav.string()}, s.dir,
-                             {x.Env(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device.string(),
-                              "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                             s.dir / "stdout.txt", err);
+    // The scale from the settings file; the other options from the command line.
+    fs::create_directories(s.dir / ".config" / "t_nebula");
+    std::ofstream(s.dir / ".config" / "t_nebula" / "t_nebula.conf") << "# the viewer's own\nscale = 2\n";
+    const pid_t demo = Spawn(
+        {kProgram, "--volume", "0", "--wav", wav.string()}, s.dir,
+        {x.Env(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device.string(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+        s.dir / "stdout.txt", err);
     Running running{demo};
     const std::string window = FindWindow(env, demo);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);

@@ -8,7 +8,8 @@
 // when that already holds a MIDAS.CFG (in whatever letter case, which is
 // then replaced) or the demo's data files, as it always did; otherwise into
 // the user's configuration folder, ~/.config/t_nebula ($XDG_CONFIG_HOME).
-// --dir DIR names the folder. When the chosen output can be the machine's
+// --dir DIR names the folder. In the user's folder it also writes the
+// window's settings file t_nebula.conf when there is none. When the chosen output can be the machine's
 // sound output and that output opens, a short quiet tone checks it (not
 // with --defaults or --no-test).
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/settings_file.h"
 #include "flow/data_files.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
@@ -37,7 +39,8 @@ const char kUsage[] =
     "Usage: t_nebula-setup [options]\n"
     "Writes the sound configuration MIDAS.CFG for t_nebula where the demo reads it:\n"
     "into the current folder if it holds a MIDAS.CFG or the demo's data files,\n"
-    "otherwise into ~/.config/t_nebula ($XDG_CONFIG_HOME/t_nebula).\n"
+    "otherwise into ~/.config/t_nebula ($XDG_CONFIG_HOME/t_nebula), and there also\n"
+    "t_nebula.conf, the window's settings at their defaults, when there is none.\n"
     "Without options it asks in the terminal; Enter keeps the value shown in brackets.\n"
     "\n"
     "  --defaults      write the defaults without asking (detect the output when\n"
@@ -262,5 +265,25 @@ int main(int argc, char** argv) {
     // that the user knows where the demo will find it.
     const std::string shown = dir == "." ? fs::path(path).filename().string() : path;
     if (!o.quiet) std::printf("Wrote %s: %s.\n", shown.c_str(), Describe(o.config).c_str());
+    // Beside the user's own configuration, the window's settings file, once:
+    // every key at its default, commented out, to be changed by hand.
+    if (o.dir.empty() && dir != ".") {
+        const fs::path settings = fs::path(dir) / nebula::kSettingsFile;
+        if (!fs::exists(settings, ec)) {
+            std::FILE* f = std::fopen(settings.c_str(), "wb");
+            bool written = f != nullptr;
+            if (f) {
+                written = std::fputs(nebula::kSettingsTemplate, f) >= 0;
+                written = std::fclose(f) == 0 && written;
+            }
+            if (!written) {
+                std::fprintf(stderr, "t_nebula-setup: cannot write %s\n", settings.c_str());
+                return kExitCantCreate;
+            }
+            if (!o.quiet)
+                std::printf("Wrote %s: the window's settings, each at its default (see t_nebula(6), SETTINGS).\n",
+                            settings.c_str());
+        }
+    }
     return 0;
 }
