@@ -227,13 +227,15 @@ constexpr OptionRow kOptions[] = {
     {.name = "--record", .kind = Kind::Text, .value = "FILE",
      .help = "headless: record the run as a video with its music;\n"
              "FILE.mkv lossless (FFV1 RGB, FLAC), FILE.mp4 (H.264,\n"
-             "AAC; plays in browsers), FILE.webm (VP9, Opus)",
+             "AAC; plays in browsers), FILE.webm (VP9, Opus); the\n"
+             "last picture is held 3 s, the music fading out",
      .land = [](CommandLine& cl, const Value& v) { cl.options.recordFile = v.text; }},
     {.name = "--record-size", .kind = Kind::Size, .value = "WxH", .needs = Needs::Record,
      .help = "the video's frame size (default 1600x1200: each pixel\n"
-             "5x6, exactly 4:3); the picture is scaled by whole\n"
-             "pixels into the largest 4:3 area, centred on black;\n"
-             "even sizes for .mp4",
+             "5x6, exactly 4:3); the picture fills the largest 4:3\n"
+             "area, centred on black, by whole pixels with the one\n"
+             "straddling row or column mixed where the area is no\n"
+             "multiple of 1600x1200; even sizes for .mp4",
      .land = [](CommandLine& cl, const Value& v) {
          cl.options.recordWidth = v.width;
          cl.options.recordHeight = v.height;

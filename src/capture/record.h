@@ -32,15 +32,21 @@ RecordKind RecordKindOf(const std::string& file);
 // else a one-line usage error.
 std::string RecordCheckOptions(const PlatformOptions& options);
 
-// Where the 320x200 picture goes in a frame: scaled by whole pixels to the
-// largest size that fits the largest 4:3 area of the frame, centred. The
-// text screen fills the same rectangle.
+// Where the 320x200 picture goes in a frame: it fills the largest 4:3 area
+// of the frame, centred (1440x1080 in a 1920x1080 frame). Where that area
+// is the picture at whole scales (1600x1200 is 5x6 pixels each) every
+// picture pixel is a block of frame pixels; at any other size each is a
+// block of whole frame pixels too, but for the one frame row or column that
+// straddles two picture pixels, which mixes them by how much of it each
+// covers (as the window scales). The text screen fills the same area.
 struct RecordLayout {
     int width = 0, height = 0;    // the frame
-    int scaleX = 1, scaleY = 1;   // frame pixels per picture pixel
-    int left = 0, top = 0;        // the picture's top-left corner
-    int pictureWidth() const { return 320 * scaleX; }
-    int pictureHeight() const { return 200 * scaleY; }
+    int left = 0, top = 0;        // the area's top-left corner
+    int areaWidth = 0, areaHeight = 0;
+    bool whole = false;          // the area is the picture at whole scales, scaleX x scaleY
+    int scaleX = 0, scaleY = 0;  // frame pixels per picture pixel where whole
+    int pictureWidth() const { return areaWidth; }
+    int pictureHeight() const { return areaHeight; }
 };
 RecordLayout RecordLayoutFor(int width, int height);
 
@@ -57,8 +63,9 @@ struct RecordSnapshot {
 };
 
 // Draws the snapshot into a frame of 0x00RRGGBB pixels (`stride` pixels
-// apart): black around the picture, the picture scaled nearest-neighbour,
-// the lamps over the bottom-right corner.
+// apart): black around the area, the picture scaled into it as the layout
+// says (the text screen nearest-neighbour), the lamps over the bottom-right
+// corner.
 void RecordCompose(const RecordSnapshot& snapshot, const RecordLayout& layout, uint32_t* frame, int stride);
 
 // The output frame that display tick `tick` becomes at `fps` frames per

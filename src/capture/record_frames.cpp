@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/picture_scaler.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -43,7 +44,7 @@ std::string RecordCheckOptions(const PlatformOptions& o) {
         return "--record: cannot tell the video format of '" + o.recordFile +
                "'; name the file .mkv (lossless), .mp4 or .webm";
     const RecordLayout layout = RecordLayoutFor(o.recordWidth, o.recordHeight);
-    if (o.recordWidth > kMaxSide || o.recordHeight > kMaxSide || layout.scaleX < 1 || layout.scaleY < 1)
+    if (o.recordWidth > kMaxSide || o.recordHeight > kMaxSide || layout.areaWidth < 320 || layout.areaHeight < 240)
         return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) +
                " does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most " +
                std::to_string(kMaxSide) + " a side)";
@@ -65,13 +66,10 @@ std::string RecordCheckOptions(const PlatformOptions& o) {
 RecordLayout RecordLayoutFor(int width, int height) {
     RecordLayout l;
     l.width = width, l.height = height;
-    // The largest 4:3 area, then whole pixels into it.
-    const int64_t areaWidth = std::min<int64_t>(width, int64_t{height} * 4 / 3);
-    const int64_t areaHeight = std::min<int64_t>(height, int64_t{width} * 3 / 4);
-    l.scaleX = static_cast<int>(areaWidth / 320);
-    l.scaleY = static_cast<int>(areaHeight / 200);
-    l.left = (width - 320 * l.scaleX) / 2;
-    l.top = (height - 200 * l.scaleY) / 2;
+    const Rect area = PictureArea(width, height);
+    l.left = area.x, l.top = area.y, l.areaWidth = area.w, l.areaHeight = area.h;
+    l.whole = area.w % 320 == 0 && area.h % 200 == 0 && area.w > 0 && area.h > 0;
+    if (l.whole) l.scaleX = area.w / 320, l.scaleY = area.h / 200;
     return l;
 }
 
@@ -86,9 +84,21 @@ void RecordCompose(const RecordSnapshot& s, const RecordLayout& l, uint32_t* fra
     for (int y = 0; y < l.height; ++y)
         if (y < l.top || y >= l.top + ph) std::fill_n(row(y), l.width, 0u);
 
+    if (s.graphics && !l.whole) {
+        // Whole frame pixels per picture pixel, the straddling row or
+        // column mixed: the window's own scaler.
+        std::vector<uint32_t> source(64000);
+        for (int i = 0; i < 64000; ++i) source[i] = s.palette[s.pixels[i]];
+        ScalerCache cache;
+        ScalePicture(source.data(), 320, 200, frame, stride, Rect{l.left, l.top, pw, ph}, cache);
+        for (int y = l.top; y < l.top + ph; ++y) {
+            std::fill_n(row(y), l.left, 0u);
+            std::fill_n(row(y) + l.left + pw, l.width - l.left - pw, 0u);
+        }
+    }
     std::vector<uint32_t> line(l.width, 0u);
     int lastSource = -1;
-    for (int y = 0; y < ph; ++y) {
+    for (int y = 0; y < ph && (l.whole || !s.graphics); ++y) {
         const int source = s.graphics ? y / l.scaleY : static_cast<int>(int64_t{y} * kTextHeight / ph);
         if (source != lastSource) {
             uint32_t* out = line.data() + l.left;

@@ -100,6 +100,8 @@ AxisMap MapAxis(int sourceSize, int outputSize) {
         const int64_t a = start / n, boundary = (a + 1) * n;
         m.first[i] = static_cast<int>(a);
         m.share[i] = end <= boundary || a + 1 >= s ? 256 : static_cast<uint16_t>((boundary - start) * 256 / s);
+        // Less than 1/256 of it in the pixel it starts in: the next one alone.
+        if (m.share[i] == 0) m.first[i] = static_cast<int>(a + 1), m.share[i] = 256;
     }
     return m;
 }

@@ -2,6 +2,8 @@
 // frame shows, how a snapshot is drawn (pixels, text screen, lamps).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/platform_internal.h"
@@ -11,25 +13,27 @@ using namespace nebula::plat;
 
 namespace {
 
-TEST(RecordLayout, WholePixelsIntoTheLargest43Area) {
+TEST(RecordLayout, ThePictureFillsTheLargest43Area) {
     struct Case {
         int width, height;
-        int scaleX, scaleY, left, top;
+        int left, top, areaWidth, areaHeight;
+        bool whole;  // 320x200 at whole scales: blocks only
     } cases[] = {
-        {1600, 1200, 5, 6, 0, 0},    // exactly 4:3 with 5x6 pixels
-        {1920, 1080, 4, 5, 320, 40}, // 1440x1080 area: 1280x1000, centred
-        {640, 480, 2, 2, 0, 40},     // letterboxed top and bottom
-        {320, 240, 1, 1, 0, 20},
-        {1280, 1200, 4, 4, 0, 200},    // taller than 4:3: the area is 1280x960
-        {321, 241, 1, 1, 0, 20},
-        {320, 239, 0, 1, 160, 19},     // too small: no whole-pixel fit
+        {1600, 1200, 0, 0, 1600, 1200, true},     // 5x6 pixels each
+        {3200, 2400, 0, 0, 3200, 2400, true},     // 10x12
+        {1920, 1200, 160, 0, 1600, 1200, true},   // pillarboxed, still 5x6
+        {1920, 1080, 240, 0, 1440, 1080, false},  // 1080p: the whole height
+        {1280, 960, 0, 0, 1280, 960, false},     {640, 480, 0, 0, 640, 480, false},
+        {1280, 1200, 0, 120, 1280, 960, false},  // taller than 4:3
+        {320, 240, 0, 0, 320, 240, false},
     };
     for (const Case& c : cases) {
         const RecordLayout l = RecordLayoutFor(c.width, c.height);
-        EXPECT_EQ(l.scaleX, c.scaleX) << c.width << "x" << c.height;
-        EXPECT_EQ(l.scaleY, c.scaleY) << c.width << "x" << c.height;
         EXPECT_EQ(l.left, c.left) << c.width << "x" << c.height;
         EXPECT_EQ(l.top, c.top) << c.width << "x" << c.height;
+        EXPECT_EQ(l.areaWidth, c.areaWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(l.areaHeight, c.areaHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(l.whole, c.whole) << c.width << "x" << c.height;
     }
 }
 
@@ -56,17 +60,59 @@ RecordSnapshot Graphics() {
     return s;
 }
 
+// A picture of black and light grey pixels: a checkerboard, or stripes
+// across or down.
+RecordSnapshot TwoColours(int (*colour)(int x, int y)) {
+    RecordSnapshot s;
+    s.pixels.resize(64000);
+    for (int i = 0; i < 64000; ++i) s.pixels[i] = static_cast<uint8_t>(colour(i % 320, i / 320));
+    s.palette[0] = 0x000000u, s.palette[1] = 0xF0F0F0u;
+    return s;
+}
+
 TEST(RecordCompose, PictureBlocksAndBlackBars) {
-    const RecordSnapshot s = Graphics();
-    const RecordLayout l = RecordLayoutFor(1920, 1080);
-    std::vector<uint32_t> frame(1920 * 1080, 0xFFFFFFFFu);
-    RecordCompose(s, l, frame.data(), 1920);
-    for (int y = 0; y < 1080; y += 7)
-        for (int x = 0; x < 1920; x += 3) {
-            const bool inside = x >= l.left && x < l.left + 1280 && y >= l.top && y < l.top + 1000;
-            const uint32_t want = inside ? s.palette[s.pixels[(y - l.top) / 5 * 320 + (x - l.left) / 4]] : 0u;
-            ASSERT_EQ(frame[y * 1920 + x], want) << x << "," << y;
-        }
+    const RecordSnapshot board = TwoColours([](int x, int y) { return (x + y) % 2; });
+    const RecordSnapshot columns = TwoColours([](int x, int) { return x % 2; });
+    const RecordSnapshot rows = TwoColours([](int, int y) { return y % 2; });
+    const auto pure = [](uint32_t p) { return p == 0u || p == 0xF0F0F0u; };
+    struct Case {
+        int width, height;
+    } cases[] = {{3200, 2400}, {1920, 1080}, {1280, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const RecordLayout l = RecordLayoutFor(c.width, c.height);
+        std::vector<uint32_t> frame(static_cast<size_t>(c.width) * c.height, 0x123456u);
+        const auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * c.width + x]; };
+        // Black outside the area; inside, the picture pixel under the frame
+        // pixel's centre or a grey mix of neighbours (never at whole scales).
+        RecordCompose(board, l, frame.data(), c.width);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t got = at(x, y);
+                const bool inside = x >= l.left && x < l.left + l.areaWidth && y >= l.top && y < l.top + l.areaHeight;
+                if (!inside) {
+                    ASSERT_EQ(got, 0u) << x << "," << y;
+                    continue;
+                }
+                const int sx = static_cast<int>(int64_t{2 * (x - l.left) + 1} * 320 / (2 * l.areaWidth));
+                const int sy = static_cast<int>(int64_t{2 * (y - l.top) + 1} * 200 / (2 * l.areaHeight));
+                if (got == board.palette[board.pixels[sy * 320 + sx]]) continue;
+                ASSERT_FALSE(l.whole) << "whole multiples are exact blocks: " << x << "," << y;
+                ASSERT_TRUE((got & 0xFF) == ((got >> 8) & 0xFF) && (got & 0xFF) == ((got >> 16) & 0xFF))
+                    << "a grey between the two: " << x << "," << y;
+            }
+        // Sharp: at most one mixed frame column per picture column, one
+        // mixed row per picture row.
+        RecordCompose(columns, l, frame.data(), c.width);
+        int mixedColumns = 0;
+        for (int x = l.left; x < l.left + l.areaWidth; ++x) mixedColumns += !pure(at(x, l.top));
+        RecordCompose(rows, l, frame.data(), c.width);
+        int mixedRows = 0;
+        for (int y = l.top; y < l.top + l.areaHeight; ++y) mixedRows += !pure(at(l.left, y));
+        EXPECT_LE(mixedColumns, 320);
+        EXPECT_LE(mixedRows, 200);
+        EXPECT_EQ(mixedColumns + mixedRows > 0, !l.whole);
+    }
 }
 
 TEST(RecordCompose, TextScreenFillsThePictureNearestNeighbour) {

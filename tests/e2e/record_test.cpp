@@ -66,6 +66,9 @@ std::string WavData(const fs::path& file) {
     return "";
 }
 
+// The recording's end: its last picture held for three seconds.
+constexpr long long kHoldTicks = 210;
+
 fs::path ShotOf(const fs::path& dir, long long tick) {
     char name[32];
     std::snprintf(name, sizeof name, "tick-%06lld.png", tick);
@@ -85,7 +88,8 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
     EXPECT_EQ(video["codec_name"], "ffv1");
     EXPECT_EQ(video["width"] + "x" + video["height"], "1600x1200");
     EXPECT_EQ(video["r_frame_rate"], "70/1");
-    EXPECT_EQ(video["nb_read_frames"], std::to_string(ticks)) << "one frame per display tick";
+    EXPECT_EQ(video["nb_read_frames"], std::to_string(ticks + kHoldTicks))
+        << "one frame per display tick, then the last one held";
     auto audio = Probe(s.dir / "show.mkv", "a:0");
     EXPECT_EQ(audio["codec_name"], "flac");
     EXPECT_EQ(audio["sample_rate"], "44100");
@@ -97,7 +101,31 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
               0);
     const std::string wav = WavData(s.dir / "music.wav");
     EXPECT_EQ(wav.size(), static_cast<size_t>(ticks * 44100 / 70 * 4));
-    EXPECT_TRUE(ReadAll(s.dir / "sound.raw") == wav) << "the soundtrack differs from the WAV file";
+    // Up to its last second it is the WAV file, sample for sample; that
+    // second fades out to nothing, and the held frames are silent.
+    const std::string sound = ReadAll(s.dir / "sound.raw");
+    const size_t fade = 44100 * 4, hold = kHoldTicks * 44100 / 70 * 4;
+    ASSERT_EQ(sound.size(), wav.size() + hold);
+    EXPECT_TRUE(sound.compare(0, wav.size() - fade, wav, 0, wav.size() - fade) == 0)
+        << "the soundtrack differs from the WAV file";
+    const auto sample = [](const std::string& pcm, size_t at) {
+        return static_cast<int16_t>(static_cast<uint8_t>(pcm[at]) | static_cast<uint8_t>(pcm[at + 1]) << 8);
+    };
+    bool quieter = true;
+    for (size_t at = wav.size() - fade; at < wav.size(); at += 2)
+        quieter = quieter && std::abs(sample(sound, at)) <= std::abs(sample(wav, at)) + 1;
+    EXPECT_TRUE(quieter) << "the fade only takes away";
+    for (size_t at = wav.size() - 4; at < wav.size(); at += 2) EXPECT_EQ(sample(sound, at), 0) << "faded to nothing";
+    EXPECT_EQ(sound.find_first_not_of('\0', wav.size()), std::string::npos) << "silence while the last frame holds";
+    // The held frames are all one picture: the last tick's, with the lamps
+    // showing the Num Lock the demo leaves lit as it ends.
+    const std::string md5 = Capture("ffmpeg -v error -i '" + (s.dir / "show.mkv").string() +
+                                    "' -map 0:v -f framemd5 -");
+    std::vector<std::string> hashes;
+    for (const std::string& line : Lines(md5))
+        if (!line.empty() && line[0] != '#') hashes.push_back(line.substr(line.rfind(',') + 1));
+    ASSERT_EQ(hashes.size(), static_cast<size_t>(ticks + kHoldTicks));
+    for (size_t i = ticks; i < hashes.size(); ++i) ASSERT_EQ(hashes[i], hashes[ticks]) << "frame " << i;
 
     // Frame n is the shot of tick n: 5x6 frame pixels for each picture
     // pixel; the text screen's 640x400 fill the same frame.
@@ -130,38 +158,56 @@ TEST(Record, LosslessFramesAreTheShotsAndItsSoundIsTheWav) {
 }
 
 TEST(Record, OddFrameSizesHoldTheShotCentredInBlack) {
-    // Frame sizes whose slices are uneven: the picture at whole pixels in
-    // the middle of the largest 4:3 area, black around it.
+    // Frame sizes whose slices are uneven: the picture fills the largest
+    // 4:3 area, black around it; each frame pixel is one of the picture
+    // pixels it covers or a mix of them.
     struct Case {
-        int width, height, scaleX, scaleY;
-    } cases[] = {{333, 257, 1, 1}, {1001, 751, 3, 3}};
+        int width, height, left, top, areaWidth, areaHeight;
+    } cases[] = {{333, 257, 0, 3, 333, 250}, {1001, 751, 0, 0, 1001, 751}};
     for (const Case& c : cases) {
         Scratch s("record_odd_size");
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        const Result r = RunDemo(s.dir, "--record odd.mkv --record-size " + size + " --key-at 30 --shot-at 20 --shot-dir shots");
+        // Tick 300: the title's picture, well lit.
+        const Result r = RunDemo(
+            s.dir, "--record odd.mkv --record-size " + size + " --key-at 310 --shot-at 300 --shot-dir shots");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "odd.mkv").string() +
-                               "' -vf \"select=eq(n\\,20)\" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 '" +
+                               "' -vf \"select=eq(n\\,300)\" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 '" +
                                (s.dir / "frame.raw").string() + "'")
                                   .c_str()),
                   0);
         const std::string frame = ReadAll(s.dir / "frame.raw");
         ASSERT_EQ(frame.size(), static_cast<size_t>(c.width) * c.height * 3) << size;
         Png shot;
-        ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 20).string()));
+        ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 300).string()));
         ASSERT_TRUE(shot.indexed);
-        const int left = (c.width - 320 * c.scaleX) / 2, top = (c.height - 200 * c.scaleY) / 2;
-        long long wrong = 0;
+        long long wrong = 0, lit = 0;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
-                const int px = (x - left) / c.scaleX, py = (y - top) / c.scaleY;
-                const bool inside = x >= left && y >= top && px < 320 && py < 200;
-                static const uint8_t black[3] = {0, 0, 0};
-                const uint8_t* want = inside ? &shot.palette[3 * shot.pixels[py * 320 + px]] : black;
                 const char* got = &frame[(static_cast<size_t>(y) * c.width + x) * 3];
-                for (int k = 0; k < 3; ++k) wrong += static_cast<uint8_t>(got[k]) != want[k];
+                const bool inside = x >= c.left && y >= c.top && x < c.left + c.areaWidth && y < c.top + c.areaHeight;
+                for (int k = 0; k < 3; ++k) {
+                    const int g = static_cast<uint8_t>(got[k]);
+                    lit += g > 0;
+                    if (!inside) {
+                        wrong += g != 0;
+                        continue;
+                    }
+                    // The picture pixels this frame pixel covers (at most two a side).
+                    const int px = (x - c.left) * 320 / c.areaWidth, py = (y - c.top) * 200 / c.areaHeight;
+                    int lo = 255, hi = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int v =
+                                shot.palette[3 * shot.pixels[std::min(py + dy, 199) * 320 + std::min(px + dx, 319)] +
+                                             k];
+                            lo = std::min(lo, v), hi = std::max(hi, v);
+                        }
+                    wrong += g < lo || g > hi;
+                }
             }
         EXPECT_EQ(wrong, 0) << size;
+        EXPECT_GT(lit, 0) << size << ": a picture to compare";
     }
 }
 
@@ -195,7 +241,7 @@ TEST(Record, EachFormatReadsBackAndTwoRunsGiveTheSameFile) {
         EXPECT_EQ(video["codec_name"], c.videoCodec) << c.file;
         EXPECT_EQ(video["width"] + "x" + video["height"], "320x240") << c.file;
         EXPECT_EQ(video["r_frame_rate"], std::to_string(c.fps) + "/1") << c.file;
-        EXPECT_EQ(video["nb_read_frames"], std::to_string((ticks * c.fps + 69) / 70)) << c.file;
+        EXPECT_EQ(video["nb_read_frames"], std::to_string(((ticks + kHoldTicks) * c.fps + 69) / 70)) << c.file;
         if (std::string(c.videoCodec) != "ffv1") {
             EXPECT_EQ(video["pix_fmt"], "yuv420p") << c.file;
         }
@@ -268,10 +314,12 @@ TEST(Record, TheLightShowsLampsInTheCorner) {
 TEST(Record, ASeekRecordsFromItsPoint) {
     Scratch s("record_seek");
     // 20 s in is display tick 1400: frame 0 is that tick's picture.
-    const Result r = RunDemo(s.dir, "--from 20 --key-at 1460 --record seek.mkv --record-size 320x240 "
-                                    "--shot-at 1400 --shot-dir shots --trace t.jsonl");
+    const Result r = RunDemo(s.dir,
+                             "--from 20 --key-at 1460 --record seek.mkv --record-size 1600x1200 "
+                             "--shot-at 1400 --shot-dir shots --trace t.jsonl");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Probe(s.dir / "seek.mkv", "v:0")["nb_read_frames"], std::to_string(ExitTick(s.dir / "t.jsonl") - 1400));
+    EXPECT_EQ(Probe(s.dir / "seek.mkv", "v:0")["nb_read_frames"],
+              std::to_string(ExitTick(s.dir / "t.jsonl") - 1400 + kHoldTicks));
     ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + (s.dir / "seek.mkv").string() +
                            "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + (s.dir / "first.raw").string() + "'")
                               .c_str()),
@@ -280,11 +328,13 @@ TEST(Record, ASeekRecordsFromItsPoint) {
     Png shot;
     ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 1400).string()));
     ASSERT_TRUE(shot.indexed);
-    ASSERT_EQ(first.size(), 320u * 240 * 3);
+    ASSERT_EQ(first.size(), 1600u * 1200 * 3);
     long long wrong = 0;
-    for (int i = 0; i < 64000; ++i)  // the picture sits 20 rows down
-        for (int c = 0; c < 3; ++c)
-            wrong += static_cast<uint8_t>(first[(20 * 320 + i) * 3 + c]) != shot.palette[3 * shot.pixels[i] + c];
+    for (int y = 0; y < 1200; ++y)  // 5x6 frame pixels a picture pixel
+        for (int x = 0; x < 1600; ++x)
+            for (int c = 0; c < 3; ++c)
+                wrong += static_cast<uint8_t>(first[(y * 1600 + x) * 3 + c]) !=
+                         shot.palette[3 * shot.pixels[(y / 6) * 320 + x / 5] + c];
     EXPECT_EQ(wrong, 0);
 }
 
@@ -304,14 +354,15 @@ TEST(Record, LossyColoursStayCloseToTheShot) {
         Png shot;
         ASSERT_TRUE(shot.Load(ShotOf(s.dir / "shots", 6300).string()));
         ASSERT_EQ(frame.size(), 640u * 480 * 3);
-        // 2x2 frame pixels a picture pixel, 40 rows down.
+        // The picture fills the frame: 2 frame columns and 2.4 frame rows a
+        // picture pixel, each frame pixel against the one under its centre.
         double error = 0;
-        for (int y = 0; y < 400; ++y)
+        for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
                 for (int c = 0; c < 3; ++c)
-                    error += std::abs(static_cast<uint8_t>(frame[((40 + y) * 640 + x) * 3 + c]) -
-                                      shot.palette[3 * shot.pixels[(y / 2) * 320 + x / 2] + c]);
-        EXPECT_LT(error / (640 * 400 * 3), 8.0) << file << ": mean difference per sample";
+                    error += std::abs(static_cast<uint8_t>(frame[(y * 640 + x) * 3 + c]) -
+                                      shot.palette[3 * shot.pixels[((2 * y + 1) * 200 / 960) * 320 + x / 2] + c]);
+        EXPECT_LT(error / (640 * 480 * 3), 8.0) << file << ": mean difference per sample";
     }
 }
 

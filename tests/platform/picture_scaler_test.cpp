@@ -15,13 +15,25 @@ using namespace nebula::plat;
 namespace {
 
 TEST(PictureScaler, AxisMapsCoverEachSourcePixelEqually) {
-    for (auto [s, n] : {std::pair{200, 720}, {320, 960}, {200, 600}, {320, 1366}, {640, 1000}, {200, 200}}) {
+    // 333 and 1001 columns have an output pixel that starts a hair before
+    // a source pixel's end: it is wholly the next one, not a mix of share 0
+    // (which the runs would leave unwritten, shifting the rest of the row).
+    for (auto [s, n] : {std::pair{200, 720},
+                        {320, 960},
+                        {200, 600},
+                        {320, 1366},
+                        {640, 1000},
+                        {200, 200},
+                        {320, 333},
+                        {320, 1001},
+                        {200, 250}}) {
         SCOPED_TRACE(testing::Message() << s << " to " << n);
         const AxisMap m = MapAxis(s, n);
         std::vector<double> covered(s + 1, 0);
         for (int i = 0; i < n; ++i) {
             ASSERT_LT(m.first[i], s);
             if (i > 0) EXPECT_GE(m.first[i], m.first[i - 1]);
+            ASSERT_GT(m.share[i], 0) << "output pixel " << i;
             covered[m.first[i]] += m.share[i] / 256.0;
             covered[m.first[i] + 1] += (256 - m.share[i]) / 256.0;
         }

@@ -48,6 +48,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,12 @@ constexpr int kDefaultMp4Quality = 23, kDefaultWebmQuality = 30;
 // H.264 and VP9 streams depend on their encoder's thread count, so it is
 // fixed rather than taken from the machine.
 constexpr int kEncoderThreads = 12;
+// The end: the last picture (the credits, fully shown) stays this many
+// ticks (3 s), and the music's last stretch fades out over this many
+// milliseconds before the silence of that hold, so that it ends without a
+// click where the run stopped the music.
+constexpr int kHoldTicks = 3 * kTicksPerSecond;
+constexpr int kFadeMs = 1000;
 
 // What the program lends: set by the entry point.
 const RecordHost* host = nullptr;
@@ -152,6 +159,8 @@ struct Recorder {
 
     // The music's format, as the sound system announced it.
     int inRate = 0, inChannels = 0, inBits = 0;
+    // The last kFadeMs of the music as mixed, held back for the fade.
+    std::vector<uint8_t> tail;
 
     // Shared between the threads, under `lock`.
     std::mutex lock;
@@ -173,6 +182,7 @@ struct Recorder {
     // The main thread's own.
     int64_t ticksEnded = 0;
     int64_t firstTick = 0;      // the display tick of frame 0
+    int64_t lastTick = -1;      // the last display tick that ended
     int64_t endTick = 0;        // where the run is expected to end, 0 when unknown
     std::chrono::steady_clock::time_point startTime;
     std::chrono::steady_clock::time_point lastProgress;
@@ -777,23 +787,15 @@ bool Open(const PlatformOptions& o, std::string* error) {
     return true;
 }
 
-// The program skips the ticks of a seek (the recording starts where it ends).
-void TickEnded(int64_t tick) {
-    if (!rec) return;
-    Recorder& r = *rec;
-    if (!r.started) {
-        r.firstTick = tick;
-        std::string error;
-        if (!Start(r, &error)) Fail(r, error);
-    }
-    if (Failed(r)) return;  // the program stops at this tick's wait point
-    r.ticksEnded = tick + 1 - r.firstTick;
+// Hands the display as tick `shown` left it to the workers as the frame of
+// tick `tick` (the same but for the hold at the end), if that tick has one.
+void QueueFrame(Recorder& r, int64_t tick, int64_t shown) {
     const int64_t frame = RecordFrameOfTick(tick - r.firstTick, r.fps);
     if (frame >= 0) {
         auto s = new RecordSnapshot;
         s->frame = frame;
         s->tick = tick;
-        host->snapshot(tick, s);
+        host->snapshot(shown, s);
         s->lamps = r.lamps && s->lamps;
         // The queue holds a few frames per worker; the demo waits when it is full.
         const size_t most = 2 * r.workers.size() + 4;
@@ -807,7 +809,49 @@ void TickEnded(int64_t tick) {
         ++r.pending;
         r.changed.notify_all();
     }
+}
+
+// The program skips the ticks of a seek (the recording starts where it ends).
+void TickEnded(int64_t tick) {
+    if (!rec) return;
+    Recorder& r = *rec;
+    if (!r.started) {
+        r.firstTick = tick;
+        std::string error;
+        if (!Start(r, &error)) Fail(r, error);
+    }
+    if (Failed(r)) return;  // the program stops at this tick's wait point
+    r.ticksEnded = tick + 1 - r.firstTick;
+    r.lastTick = tick;
+    QueueFrame(r, tick, tick);
     ShowProgress(r);
+}
+
+// The music's last kFadeMs faded out, then the silence of the hold.
+void FadeOutAudio(Recorder& r) {
+    const int bytesPerSample = r.inBits == 8 ? 1 : 2;
+    const size_t frameBytes = static_cast<size_t>(bytesPerSample) * r.inChannels;
+    if (frameBytes == 0) return;
+    const size_t frames = r.tail.size() / frameBytes;
+    for (size_t i = 0; i < frames; ++i) {
+        // A raised cosine from full to nothing, reaching 0 at the last sample.
+        const double gain = frames > 1 ? 0.5 + 0.5 * std::cos(3.14159265358979323846 * i / (frames - 1)) : 0.0;
+        for (int c = 0; c < r.inChannels; ++c) {
+            uint8_t* p = r.tail.data() + i * frameBytes + c * bytesPerSample;
+            if (bytesPerSample == 1) {
+                *p = static_cast<uint8_t>(128 + std::lround((*p - 128) * gain));
+            } else {
+                const int16_t v = static_cast<int16_t>(p[0] | p[1] << 8);
+                const int16_t faded = static_cast<int16_t>(std::lround(v * gain));
+                p[0] = static_cast<uint8_t>(faded & 0xFF), p[1] = static_cast<uint8_t>((faded >> 8) & 0xFF);
+            }
+        }
+    }
+    if (frames) ConvertAudio(r, r.tail.data(), static_cast<int>(frames), false);
+    r.tail.clear();
+    const int64_t silence = int64_t{kHoldTicks} * r.inRate / kTicksPerSecond;
+    std::vector<uint8_t> quiet(static_cast<size_t>(silence) * frameBytes, bytesPerSample == 1 ? 128 : 0);
+    if (silence) ConvertAudio(r, quiet.data(), static_cast<int>(silence), false);
 }
 
 void ConsoleWillWrite() {
@@ -827,7 +871,11 @@ bool Finish(std::string* error) {
         FreeRecorder(&r);
         return true;
     }
+    // The last picture held, the music faded out under it.
+    if (!Failed(r) && r.lastTick >= 0)
+        for (int64_t t = r.lastTick + 1; t <= r.lastTick + kHoldTicks; ++t) QueueFrame(r, t, r.lastTick);
     if (r.audio && !Failed(r)) {
+        FadeOutAudio(r);
         ConvertAudio(r, nullptr, 0, true);
         EncodeAudio(r, true);
     }
@@ -915,8 +963,16 @@ void AudioFormat(int rate, int channels, int bits) {
 // The program skips the samples of a seek.
 void AudioMixed(const uint8_t* samples, int frames) {
     if (!rec || !rec->audio || frames <= 0 || Failed(*rec)) return;
-    ConvertAudio(*rec, samples, frames, false);
-    EncodeAudio(*rec, false);
+    Recorder& r = *rec;
+    // The newest kFadeMs wait in `tail`; what falls out of it goes on.
+    const size_t frameBytes = static_cast<size_t>(r.inBits == 8 ? 1 : 2) * r.inChannels;
+    const size_t keep = static_cast<size_t>(int64_t{r.inRate} * kFadeMs / 1000) * frameBytes;
+    r.tail.insert(r.tail.end(), samples, samples + static_cast<size_t>(frames) * frameBytes);
+    if (r.tail.size() <= keep) return;
+    const size_t out = (r.tail.size() - keep) / frameBytes;
+    ConvertAudio(r, r.tail.data(), static_cast<int>(out), false);
+    r.tail.erase(r.tail.begin(), r.tail.begin() + static_cast<ptrdiff_t>(out * frameBytes));
+    EncodeAudio(r, false);
 }
 
 void SongLength(int64_t milliseconds) {
