@@ -428,6 +428,19 @@
                                  : `The program stopped with exit code ${code}; the console says why.`);
   }
 
+  // The game just played, kept as a mouse script: a link at the game's end
+  // downloads it (t_nebula playgame --mouse-script FILE plays it again).
+  function gameKept(bytes) {
+    stats.keptGame = new TextDecoder().decode(bytes);
+    const link = document.createElement('a');
+    link.id = 'kept';
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = 't_nebula-game.txt';
+    link.textContent = 'Download this game';
+    link.title = 'A mouse script: t_nebula playgame --mouse-script t_nebula-game.txt plays it again';
+    $('bar').insertBefore(link, $('fullscreen'));
+  }
+
   function fail(what) {
     overlay.hidden = false;
     overlay.textContent = `Cannot start: ${what}`;
@@ -456,7 +469,8 @@
     onRuntimeInitialized: () => runtimeReady(),
     onExit: ended,
     onAbort: (what) => fail(`the program stopped: ${what}`),
-    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow, audio: sound.api },
+    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow, gameKept,
+            audio: sound.api },
   };
   // ---- the bench page ------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/exit_codes.h"
+#include "platform/platform_internal.h"
 
 namespace nebula::plat {
 
@@ -391,6 +392,11 @@ void KeepFinish(int64_t now, bool closed) {
                              "\n# replay: t_nebula playgame --mouse-script FILE (add --headless, --record game.mp4)\n" +
                              keep.head + keep.lines;
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page offers it as a download.
+    WebGameKept(text);
+    return;
+#endif
     // Written beside the file and renamed over it, so that a crash or a
     // full disk never leaves half a game where the last whole one was.
     std::error_code ec;

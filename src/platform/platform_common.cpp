@@ -633,7 +633,10 @@ void PlatformStartGameClock(void (*hook)()) {
     const PlatformOptions& o = machine.options;
     if (!o.saveInput.empty())
         KeepStart(o.saveInput, true);
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    else if (!ScriptLoaded())
+        KeepStart("last-game.txt", false);  // handed to the page, which offers it as a download
+#else
     else if (!o.headless && !ScriptLoaded())
         KeepStart(LastGamePath(), false);
 #endif

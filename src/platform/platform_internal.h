@@ -142,6 +142,10 @@ void WindowMouseCapture(bool on);
 void WindowHoldLastScreen();
 void WindowAtExit();  // the pacing figures into the trace
 
+// The browser page: the game just played, kept as a mouse script, which
+// the page offers as a download (platform_web.cpp).
+void WebGameKept(const std::string& text);
+
 // Whether the X server of an SDL window may reach a GPU (x11_probe.cpp);
 // true where it cannot be told (not X11).
 bool DisplayMayHaveGpu(struct SDL_Window* window);

@@ -19,7 +19,9 @@
 //     the page's clock plays the show and the page says so; once sound
 //     runs its clock takes over without a jump;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
-//     exactly as the native program draws it;
+//     exactly as the native program draws it, and at the game's end a link
+//     to the game kept as a mouse script, which the native program plays
+//     back as the same game;
 //   - ?bench times a frame of each scene and shows the figures, with the
 //     WebAssembly SIMD build and, where the browser has no SIMD, the plain
 //     one; both draw the frames they time exactly as the native bench
@@ -345,6 +347,32 @@ try {
                  Buffer.from(shown.rgba, 'base64').equals(gameTitle.rgba);
     check(same, "?mode=playgame shows the game's title as the native program draws it");
     checkPicture(await look(run, 'game-title'), "the game's title", { fills: false });
+
+    // A few shots, then a key: the game's end offers the game kept as a
+    // mouse script, which the native program plays back as the same game.
+    await until(run, (r) => r.events.find((e) => e.event === 'game_start'), 10000, 'the game starts');
+    const area = await run.page.evaluate(() => window.nebula.area());
+    for (let i = 0; i < 5; i++) {
+      await run.page.mouse.click(area.x + area.w * (0.2 + 0.15 * i), area.y + area.h * (0.2 + 0.1 * i));
+      await sleep(200);
+    }
+    await run.page.keyboard.press('Space');
+    const kept = await run.page.waitForFunction(() => window.nebula.keptGame, { timeout: 10000 })
+      .then((h) => h.jsonValue()).catch(() => null);
+    check(kept && kept.startsWith('# t_nebula ') && /\ngame 150 [0-9a-f]{8} /.test(kept) && / key\n/.test(kept),
+          "the game's end keeps the game as a mouse script", kept ? kept.slice(0, 120) : 'none');
+    check(await run.page.evaluate(() => { const a = document.getElementById('kept'); return !!a && a.download === 't_nebula-game.txt'; }),
+          "the game's end offers it as a download link");
+    if (kept) {
+      const file = path.join(scratch, 'kept.txt'), replay = path.join(scratch, 'kept.jsonl');
+      fs.writeFileSync(file, kept);
+      runNative(['playgame', '--headless', '--mouse-script', file, '--trace', replay], 1);
+      const course = (events) => events.filter((e) => ['game_start', 'hit', 'miss', 'game_end'].includes(e.event))
+        .map((e) => JSON.stringify([e.event, e.game_tick, e.target, e.score, e.energy, e.reason]));
+      const seen = course(run.events), again = course(readTrace(replay));
+      check(seen.length >= 2 && seen.join() === again.join(), 'played back natively, the kept game is the same game',
+            `${seen.length} and ${again.length} events`);
+    }
     check(run.errors.length === 0, 'no console errors in the game', run.errors.join(' | '));
     await run.page.close();
   }

@@ -40,6 +40,10 @@ EM_JS(int, PageMouse, (), { return Module.page.mouse(); });
 EM_JS(void, PageCapture, (int on), { Module.page.capture(!!on); });
 // The keyboard-flag byte for the lamps; shown 0 hides them.
 EM_JS(void, PageLights, (int flags, int shown), { Module.page.lights(flags, !!shown); });
+// The game just played, kept as a mouse script, for the page to offer as a download.
+EM_JS(void, PageGameKept, (const char* text, int length), {
+    Module.page.gameKept(HEAPU8.slice(text, text + length));
+});
 
 namespace nebula::plat {
 
@@ -291,6 +295,8 @@ void WindowMouseRead(int* x, int* y, int* buttons) {
 }
 
 void WindowMouseCapture(bool on) { PageCapture(on ? 1 : 0); }
+
+void WebGameKept(const std::string& text) { PageGameKept(text.data(), static_cast<int>(text.size())); }
 
 void WindowHoldLastScreen() {
     // The last text screen stays, its cursor blinking, until a key or a click.
