@@ -361,6 +361,17 @@ TEST(Game, AKeptGameThatGoesOtherwiseIsRefusedWithItsLine) {
         }
     }
 
+    // A key of one's own ends the playback as it ends a game, unchecked
+    // against the rest of the file.
+    {
+        const Result r = RunDemo(s.dir, "playgame --headless --mouse-script kept.txt --key-at 600 --trace own.jsonl");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const auto end = Events(ReadAll(s.dir / "own.jsonl"), "game_end");
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(StringField(end[0], "reason"), "key");
+    }
+
     // Kept again from its playback, the game is written the same.
     const Result r = RunDemo(s.dir, "playgame --headless --mouse-script kept.txt --save-input again.txt");
     ASSERT_EQ(r.exitCode, 1) << r.err;

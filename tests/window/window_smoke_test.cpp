@@ -778,7 +778,7 @@ TEST(WindowSmoke, AGameIsKeptWithEveryClickAndPlaysBackTheSame) {
     const std::string shotTick = std::to_string(TraceTick(trace, "\"screenshot\""));
     const fs::path windowShot = s.dir / "shots" / ("shot-" + std::string(6 - shotTick.size(), '0') + shotTick + ".png");
     std::string everyTick;
-    for (int t = 150; t < 3000; ++t) everyTick += (everyTick.empty() ? "" : ",") + std::to_string(t);
+    for (int t = 150; t < 8000; ++t) everyTick += (everyTick.empty() ? "" : ",") + std::to_string(t);
     Scratch h("window_kept_headless");
     const Result r = RunDemo(h.dir, "playgame --headless --mouse-script '" + kept.string() +
                                         "' --trace again.jsonl --shot-at " + everyTick);
