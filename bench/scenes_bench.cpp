@@ -2,7 +2,8 @@
 //
 // Starts the demo as the program does (headless, no sound device, the forged
 // data copied into a scratch folder), moves the song on to a busy part of
-// each scene, prepares the scene and times its DrawFrame. Each frame ends a
+// each scene, prepares the scene, draws five seconds of it untimed and then
+// times its DrawFrame. Each frame ends a
 // virtual display tick, so the song moves on while the frames run; the
 // audio pump that this tick calls is timed apart. The Time column is the
 // drawing alone (the frame without the pump); "mix_us" is the time the
@@ -120,6 +121,8 @@ constexpr BenchScene kBenchScenes[] = {
     {6, 4330},  // finale
 };
 
+constexpr int kWarmUpFrames = 350;
+
 // The demo is started by the first scene benchmark that runs, so that the
 // other benchmarks of this program run without the data.
 void BM_SceneFrame(benchmark::State& state) {
@@ -128,6 +131,10 @@ void BM_SceneFrame(benchmark::State& state) {
     const Scene& scene = Scenes[b.index];
     PlaySongTo(b.fromRow);
     scene.Prepare();
+    // Five seconds of the scene drawn first, untimed, as the browser's
+    // bench does (where it lets the browser's optimising compiler take
+    // over), so that both time the same frames.
+    for (int i = 0; i < kWarmUpFrames; ++i) scene.DrawFrame();
     std::chrono::duration<double> drawing{}, mixing{};
     uint32_t digest = kDigestStart;
     for (auto _ : state) {

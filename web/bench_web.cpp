@@ -5,11 +5,12 @@
 // The page puts the data files into the current folder; this writes a
 // silent sound configuration beside them, starts the demo headless (the
 // virtual clock, the music mixed by the audio pump), lets the song play on
-// to a busy part of each scene, prepares the scene and times 350 of its
-// frames. The drawing time leaves out the pump, which is timed apart
+// to a busy part of each scene, prepares the scene, draws 350 frames
+// untimed and times the 350 after them. The drawing time leaves out the pump, which is timed apart
 // ("mix"); x_budget is how many times the drawing fits into the 14.3 ms of
 // a display frame. Last, the pump alone, 700 ticks: seconds of music mixed
-// per second. Each result goes to the console and to the page's table.
+// per second. Each result goes to the console and to the page's table,
+// with a digest of the frames timed (bench/frame_digest.h).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -38,6 +39,13 @@ constexpr BenchScene kBenchScenes[] = {
     {0, 0}, {1, 700}, {2, 1650}, {3, 2300}, {4, 3100}, {5, 3500}, {6, 4330},
 };
 constexpr int kFrames = 350;
+// Five seconds of each scene are drawn first, untimed (the native bench does
+// the same): a browser runs new code through a quick first compilation until
+// its optimising one is ready, and the drawing is timed once that has taken
+// over. (Without it the title, the first scene timed, came out up to three
+// times slower in Chromium on a busy machine.)
+constexpr int kWarmUpFrames = 350;
+constexpr int kCompileWaitMs = 250;
 
 void (*realPump)() = nullptr;
 double pumpMs = 0;
@@ -104,6 +112,11 @@ int main() {
         const Scene& scene = Scenes[b.index];
         PlaySongTo(b.fromRow);
         scene.Prepare();
+        for (int i = 0; i < kWarmUpFrames; ++i) scene.DrawFrame();
+        // The optimising compiler works on threads of its own, started by
+        // the warm-up's calls: a moment's wait lets it finish, on a busy
+        // machine too. (The virtual clock does not move meanwhile.)
+        emscripten_sleep(kCompileWaitMs);
         double drawing = 0, mixing = 0;
         uint32_t digest = kDigestStart;
         for (int i = 0; i < kFrames; ++i) {
