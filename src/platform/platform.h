@@ -133,6 +133,11 @@ void PlatformMessage(const std::string& line);
 // sound output start there). The routines given to PlatformOnSeekEnd run
 // when it ends (the sound system starts its real output there).
 bool PlatformSeeking();
+// While seeking: frames drawn again, for the pictures alone. Until it is
+// turned off, a frame shown runs the frame hook (the demo's own counters
+// move on as at the end of a tick) and nothing else: no tick ends, no clock
+// or music moves, nothing is saved or recorded.
+void PlatformReplayFrames(bool on);
 void PlatformEndSeek();
 void PlatformOnSeekEnd(void (*fn)());
 

@@ -467,6 +467,8 @@ void PlatformCatchOutOfMemory() {
 
 bool PlatformSeeking() { return machine.seeking; }
 
+void PlatformReplayFrames(bool on) { machine.replaying = on; }
+
 void PlatformOnSeekEnd(void (*fn)()) {
     if (fn) seekEndRoutines.push_back(fn);
 }
@@ -533,6 +535,10 @@ uint8_t PlatformTextColourRegister(uint8_t colour) { return TextColourDacRegiste
 static void AwaitKeptTick(ScriptEntryKind kind);
 
 void PlatformFrameShown() {
+    if (machine.replaying) {
+        if (void (*hook)() = machine.frameHook.load()) hook();
+        return;
+    }
     if (OnVirtualClock())
         HeadlessFrameShown();
     else

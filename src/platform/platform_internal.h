@@ -57,6 +57,7 @@ struct Machine {
     bool graphics = false;    // in the 320x200 mode
     bool textScreen = false;  // the text mode was set: console text goes to the text screen
     bool seeking = false;     // playing the show up to the seek point on the virtual clock
+    bool replaying = false;   // PlatformReplayFrames: a frame shown ends no tick
     alignas(64) uint8_t frameBuffer[65536] = {};  // on a cache line, as the pages are
     uint8_t dac[256][3] = {};
     TextScreen text;

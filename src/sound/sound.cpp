@@ -744,7 +744,23 @@ void StopScreenSync() {
     kit.inVr = nullptr;
 }
 
+namespace {
+const PlayerInfo* replayInfo = nullptr;  // ReplayInformation
+}  // namespace
+
+void ReplayInformation(const PlayerInfo* info) { replayInfo = info; }
+
+void PublishInformation(const PlayerInfo& info) {
+    kit.published = info;
+    PlayerInfoPtr = &kit.published;
+}
+
 void GetInformation() {
+    if (replayInfo) {
+        PublishInformation(*replayInfo);
+        replayInfo = nullptr;
+        return;
+    }
     std::lock_guard<std::mutex> guard(kit.lock);
     if (kit.initialised) {
         if (kit.output == Output::Silent) AdvanceSilent();

@@ -59,6 +59,12 @@ void PlayModule(Module* module, int extraChannels);
 void SyncToScreen(uint16_t screenSync, void (*preVr)(), void (*immVr)(), void (*inVr)());
 void StopScreenSync();
 void GetInformation();
+// Frames played again (a seek that finds its point inside a scene draws
+// the scene's frames so far once more): the next GetInformation, once,
+// publishes `info` instead of the tick being heard; PublishInformation puts
+// `info` out at once.
+void ReplayInformation(const PlayerInfo* info);
+void PublishInformation(const PlayerInfo& info);
 // Headless runs mix the music ahead of the virtual clock on a thread of
 // their own (the default); off, each tick is mixed when the clock needs it,
 // on the caller's thread, as the benchmark does to time the drawing alone.

@@ -110,6 +110,67 @@ TEST(Seek, FromEveryScenePointThePicturesTheTraceAndTheMusicAreThoseOfAFullRun) 
     }
 }
 
+// A seek to a moment finds out which scene its point falls in only as it
+// gets there, and then draws that scene's frames so far: points deep inside
+// each scene, late in the long ones, and song rows.
+TEST(Seek, FromMomentsInsideEveryScenePicturesAndMusicAreThoseOfAFullRun) {
+    Scratch s("seek_moments");
+    const struct {
+        const char* args;
+        int64_t tick;  // the point (0 where a row gives it); shots from here on
+    } cases[] = {
+        {"--from 20", 1400},     // title
+        {"--from 1:53", 7910},   // tile, its last rows
+        {"--from 2:30", 10500},  // objects
+        {"--from 3:37", 15190},  // objects, their last rows
+        {"--from 4:00", 16800},  // tunnel
+        {"--from 4:53", 20510},  // tunnel, as it fades out
+        {"--from 5:00", 21000},  // landscape
+        {"--from 6:30", 27300},  // cloud
+        {"--from 7:20", 30800},  // finale
+        {"--from row:1200", 0},  // objects
+        {"--from row:3300", 0},  // landscape
+    };
+    std::vector<SeekRun> runs;
+    for (const auto& c : cases) {
+        // A row's point is some ticks into its scene: the shots come later.
+        const int64_t t = c.tick ? c.tick : (std::string(c.args) == "--from row:1200" ? 8600 : 23500);
+        runs.push_back({c.args, s.dir / ("run" + std::to_string(runs.size())), {t, t + 1, t + 37}, {}});
+    }
+    std::vector<int64_t> all;
+    for (const SeekRun& r : runs) all.insert(all.end(), r.ticks.begin(), r.ticks.end());
+    std::vector<std::future<Result>> pending;
+    for (SeekRun& r : runs) {
+        fs::create_directories(r.dir);
+        const std::string args = "--headless --trace '" + (r.dir / "trace.jsonl").string() + "' --wav '" +
+                                 (r.dir / "music.wav").string() + "' --shot-dir '" + r.dir.string() + "' --shot-at " +
+                                 Join(r.ticks) + " " + r.args;
+        pending.push_back(std::async(std::launch::async, [&s, args] { return RunDemo(s.dir, args); }));
+    }
+    const Result full = RunDemo(s.dir, "--headless --wav full.wav --shot-dir full --shot-at " + Join(all));
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    const std::string whole = WavData(s.dir / "full.wav");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SeekRun& r = runs[i];
+        r.result = pending[i].get();
+        SCOPED_TRACE(r.args);
+        EXPECT_EQ(r.result.exitCode, 0) << r.result.err;
+        for (int64_t t : r.ticks) {
+            ASSERT_TRUE(fs::exists(Shot(r.dir, t))) << "no shot at tick " << t;
+            EXPECT_EQ(ReadAll(Shot(r.dir, t)), ReadAll(Shot(s.dir / "full", t))) << "tick " << t;
+        }
+        const std::vector<std::string> lines = Lines(ReadAll(r.dir / "trace.jsonl"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(StringField(lines[0], "event"), "seek");
+        if (cases[i].tick) EXPECT_EQ(Field(lines[0], "tick"), cases[i].tick);
+        const size_t at = static_cast<size_t>(Field(lines[0], "tick")) * 630 * 4;
+        const std::string music = WavData(r.dir / "music.wav");
+        ASSERT_GT(whole.size(), at);
+        EXPECT_EQ(music.size(), whole.size() - at);
+        EXPECT_TRUE(music == whole.substr(at)) << "the music after the seek differs";
+    }
+}
+
 TEST(Seek, BadSeekPointsAreRefusedBeforeAnythingPlays) {
     Scratch s("seek_bad");
     const struct {
