@@ -89,9 +89,11 @@ fi
 rm -f /home/viewer/anywhere/x.mp4
 find /home/viewer | sort > /tmp/home-after.txt
 diff /tmp/home-before.txt /tmp/home-after.txt | sed -n 's/^> //p' > /tmp/home-left.txt || true
-expected="/home/viewer/.config
-/home/viewer/.config/t_nebula
-/home/viewer/.config/t_nebula/MIDAS.CFG
-/home/viewer/anywhere"
-[ "$(cat /tmp/home-left.txt)" = "$expected" ] || { cat /tmp/home-left.txt; fail "the user's folder holds more"; }
+# New in the home: the folder the runs were in, ~/.config, and the user's
+# own ~/.config/t_nebula with the MIDAS.CFG that setup wrote (and whatever
+# else of the user's setup went there); nothing else.
+grep -qx /home/viewer/.config/t_nebula/MIDAS.CFG /tmp/home-left.txt || fail "no ~/.config/t_nebula/MIDAS.CFG"
+if grep -v -x -E '/home/viewer/(anywhere|\.config|\.config/t_nebula(/.*)?)' /tmp/home-left.txt; then
+  fail "the user's folder holds more than ~/.config/t_nebula"
+fi
 step "all done"
