@@ -86,6 +86,9 @@ bool ParseS3mScore(const uint8_t* data, size_t size, S3mScore* score, std::strin
     S3mScore s;
     for (int c = 0; c < kScoreChannels; ++c)
         if (data[0x40 + c] != kChannelUnused) s.channels = c + 1;
+    // With no channel the player starts at order 0 whatever it names, with
+    // a tempo its song scan never set.
+    if (s.channels == 0) return refuse("no channel is enabled");
     // Old Scream Tracker 3.00 files, and files that ask for it, slide on
     // every tick of a row.
     s.fastSlides = (flags & 0x40) != 0 || tracker == 0x1300;

@@ -49,6 +49,7 @@
 #include "sound/mix_ahead.h"
 #include "sound/output_volume.h"
 #include "sound/page_audio.h"
+#include "sound/player_mix.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
 
@@ -179,7 +180,7 @@ void MixTick(MixedTick& tick) {
         xmp_frame_info fi;
         xmp_play_frame(kit.playing->context);
         xmp_get_frame_info(kit.playing->context, &fi);
-        const int frames = fi.buffer_size / kit.queue.frameBytes;
+        const int frames = TakePlayerTick(fi, kit.format, &tick.samples);
         q.lastRow = fi.pos * 64 + fi.row;
         q.mixed += std::max(frames, 0);
         ++q.ticks;
@@ -188,8 +189,6 @@ void MixTick(MixedTick& tick) {
             TakeTickInfo(fi, &tick.info);
             tick.hasInfo = true;
             tick.frames = frames;
-            const uint8_t* samples = static_cast<const uint8_t*>(fi.buffer);
-            tick.samples.assign(samples, samples + static_cast<size_t>(frames) * kit.queue.frameBytes);
             return;
         }
     }
@@ -470,12 +469,7 @@ void StartOutput() {
 
 // Starts the player from the top, at `volume` (0 to 100).
 bool StartPlayer(Module* module, int volume) {
-    int flags = 0;
-    if (kit.format.bits == 8) flags |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
-    if (kit.format.channels == 1) flags |= XMP_FORMAT_MONO;
-    if (xmp_start_player(module->context, kit.rate, flags) != 0) return false;
-    // Cubic spline resampling: less aliasing than the linear default.
-    xmp_set_player(module->context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    if (StartXmpPlayer(module->context, kit.rate, kit.format) != 0) return false;
     xmp_set_player(module->context, XMP_PLAYER_VOLUME, volume);
     for (ChannelTrack& t : kit.tracks) t = ChannelTrack{};
     return true;
@@ -503,13 +497,14 @@ void SettleQuietMusic() {
     const int64_t waiting = kit.queue.produced - kit.queue.consumed;  // frames not yet heard
     std::vector<uint8_t> tail;  // the last samples mixed, at least `waiting` of them
     PlayerInfo ignored;
+    std::vector<uint8_t> samples;
     for (int64_t k = 0; k < q.queuedTicks; ++k) {
         xmp_frame_info fi;
         xmp_play_frame(kit.playing->context);
         xmp_get_frame_info(kit.playing->context, &fi);
         TakeTickInfo(fi, &ignored);
-        const uint8_t* samples = static_cast<const uint8_t*>(fi.buffer);
-        tail.insert(tail.end(), samples, samples + std::max(fi.buffer_size, 0));
+        TakePlayerTick(fi, kit.format, &samples);
+        tail.insert(tail.end(), samples.begin(), samples.end());
         const size_t keep = static_cast<size_t>(waiting) * kit.queue.frameBytes;
         if (tail.size() > 2 * keep + 65536) tail.erase(tail.begin(), tail.end() - static_cast<ptrdiff_t>(keep));
     }

@@ -27,13 +27,14 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
     } cases[] = {
         {"the archive all zeros",
          [](const fs::path& d) { Overwrite(d / "t_nebula.dat", std::string(fs::file_size(d / "t_nebula.dat"), '\0')); },
-         100, "t_nebula.dat: not usable (reported as a read error): the hidden picture (offset 65536) is not a "
-              "256-colour PCX picture: its first byte is 00h, not the PCX maker's 0Ah (error 100)",
+         100,
+         "t_nebula.dat: not usable (reported as a read error): the hidden picture (offset 65536) is not a "
+         "256-colour PCX picture: its first byte is 00h, not the PCX maker's 0Ah (error 100)",
          ""},
         {"the archive one byte short",
-         [](const fs::path& d) { fs::resize_file(d / "t_nebula.dat", fs::file_size(d / "t_nebula.dat") - 1); },
-         100, "t_nebula.dat: not usable (reported as a read error): holds 292897 bytes, but its pictures reach to "
-              "byte 292898 (the end of the finale picture (offset 242360)) (error 100)",
+         [](const fs::path& d) { fs::resize_file(d / "t_nebula.dat", fs::file_size(d / "t_nebula.dat") - 1); }, 100,
+         "t_nebula.dat: not usable (reported as a read error): holds 292897 bytes, but its pictures reach to "
+         "byte 292898 (the end of the finale picture (offset 242360)) (error 100)",
          ""},
         {"a picture's palette marker gone",
          [](const fs::path& d) {
@@ -41,12 +42,13 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
              f.seekp(128300 + 24899 - 769);
              f.put('\0');
          },
-         100, "the title picture (offset 128300) is not a 256-colour PCX picture: the byte before its palette is "
-              "00h, not the palette marker 0Ch",
+         100,
+         "the title picture (offset 128300) is not a 256-colour PCX picture: the byte before its palette is "
+         "00h, not the palette marker 0Ch",
          ""},
         {"the font all zeros",
-         [](const fs::path& d) { Overwrite(d / "wire.fnt", std::string(fs::file_size(d / "wire.fnt"), '\0')); },
-         100, "wire.fnt: not usable (reported as a read error): it holds no glyphs (its glyph count byte is 0)", ""},
+         [](const fs::path& d) { Overwrite(d / "wire.fnt", std::string(fs::file_size(d / "wire.fnt"), '\0')); }, 100,
+         "wire.fnt: not usable (reported as a read error): it holds no glyphs (its glyph count byte is 0)", ""},
         {"an object empty", [](const fs::path& d) { Overwrite(d / "object2.o3d", ""); }, 100,
          "object2.o3d: not a usable object file: truncated: 0 bytes, shorter than the 4-byte header", ""},
         {"an object one byte long", [](const fs::path& d) { Overwrite(d / "object1.o3d", "\x05"); }, 100,
@@ -55,9 +57,18 @@ TEST(BadData, BrokenFilesAreRefusedNamingTheFile) {
          "object3.o3d: not a usable object file: truncated: 100 bytes, but its header promises", ""},
         {"the module cut in half",
          [](const fs::path& d) { fs::resize_file(d / "t_nebula.s3m", fs::file_size(d / "t_nebula.s3m") / 2); }, 0,
-         "t_nebula: t_nebula.s3m: instrument 10's sample data runs past the end of the file", "MIDAS Error: Invalid module file\n"},
-        {"the sound configuration all zeros", [](const fs::path& d) { Overwrite(d / "MIDAS.CFG", std::string(14, '\0')); },
-         0, "t_nebula: MIDAS.CFG: mixing rate 0 Hz is outside 8000-48000 Hz, 8000 Hz is used instead", ""},
+         "t_nebula: t_nebula.s3m: instrument 10's sample data runs past the end of the file",
+         "MIDAS Error: Invalid module file\n"},
+        {"a module with no channel, played in mono (it crashed the mono mixer)",
+         [](const fs::path& d) {
+             const fs::path kept = fs::path(NEBULA_SOURCE_DIR) / "fuzz/corpus/s3m/no-channel-tempo-0-mono-crash.s3m";
+             fs::copy_file(kept, d / "t_nebula.s3m", fs::copy_options::overwrite_existing);
+             Overwrite(d / "MIDAS.CFG", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x44\xac\x09\x00", 14));
+         },
+         0, "t_nebula: t_nebula.s3m: no channel is enabled", "MIDAS Error: Invalid module file\n"},
+        {"the sound configuration all zeros",
+         [](const fs::path& d) { Overwrite(d / "MIDAS.CFG", std::string(14, '\0')); }, 0,
+         "t_nebula: MIDAS.CFG: mixing rate 0 Hz is outside 8000-48000 Hz, 8000 Hz is used instead", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

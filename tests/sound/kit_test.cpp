@@ -3,6 +3,7 @@
 // heard, and the error exits.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xmp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "forge/s3m_writer.h"
 #include "platform/platform.h"
+#include "sound/player_mix.h"
 #include "sound/score.h"
 #include "sound/sound.h"
 #include "support/headless.h"
@@ -120,6 +122,94 @@ TEST(SoundScore, ReadsTheCellsAndDefaultVolumesOfAWrittenModule) {
     const uint8_t notModule[0x60] = {};
     EXPECT_FALSE(ParseS3mScore(notModule, sizeof notModule, &score));
     EXPECT_FALSE(ParseS3mScore(bytes.data(), 0x70, &score)) << "cut short";
+    std::vector<uint8_t> silent = bytes;
+    std::fill(silent.begin() + 0x40, silent.begin() + 0x60, kChannelUnused);
+    std::string why;
+    EXPECT_FALSE(ParseS3mScore(silent.data(), silent.size(), &score, &why));
+    EXPECT_EQ(why, "no channel is enabled");
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// libxmp's mono mixer crashed on this module (no channel enabled, order 0
+// naming no pattern, so the player starts with the tempo 0 of an order its
+// scan never reached). Mixed the kit's way it gives empty ticks in every
+// output format, also with the score reader's refusal left out.
+TEST(SoundPlayerMix, ATickWithoutATempoIsEmptyInEveryFormat) {
+    std::vector<uint8_t> bytes = ReadBytes(fs::path(NEBULA_SOURCE_DIR) /
+                                           "fuzz/corpus/s3m/no-channel-tempo-0-mono-crash.s3m");
+    ASSERT_EQ(bytes.size(), 512u);
+    for (const int rate : {8000, 22050, 44100, 48000})
+        for (const int channels : {1, 2})
+            for (const int bits : {8, 16}) {
+                SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels, " +
+                             std::to_string(bits) + " bits");
+                xmp_context context = xmp_create_context();
+                ASSERT_EQ(xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())), 0);
+                OutputFormat format;
+                format.channels = channels;
+                format.bits = bits;
+                ASSERT_EQ(StartXmpPlayer(context, rate, format), 0);
+                std::vector<uint8_t> samples;
+                for (int tick = 0; tick < 20; ++tick) {
+                    xmp_play_frame(context);
+                    xmp_frame_info fi;
+                    xmp_get_frame_info(context, &fi);
+                    EXPECT_EQ(TakePlayerTick(fi, format, &samples), 0);
+                    EXPECT_TRUE(samples.empty());
+                }
+                xmp_end_player(context);
+                xmp_release_module(context);
+                xmp_free_context(context);
+            }
+}
+
+// Mono output is mixed in stereo with every channel in the middle and one
+// sample of each pair kept: the very bytes of libxmp's own mono mix.
+TEST(SoundPlayerMix, MonoIsTheBytesOfTheLibrarysMonoMix) {
+    const std::vector<uint8_t> bytes = FixtureModule();
+    for (const int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        auto mix = [&](bool libraryMono) {
+            xmp_context context = xmp_create_context();
+            EXPECT_EQ(xmp_load_module_from_memory(context, const_cast<uint8_t*>(bytes.data()),
+                                                  static_cast<long>(bytes.size())),
+                      0);
+            OutputFormat format;
+            format.channels = 1;
+            format.bits = bits;
+            if (libraryMono) {
+                xmp_start_player(context, 22050,
+                                 XMP_FORMAT_MONO | (bits == 8 ? XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED : 0));
+                xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+            } else {
+                StartXmpPlayer(context, 22050, format);
+            }
+            std::vector<uint8_t> all, tick;
+            for (int t = 0; t < 400; ++t) {
+                xmp_play_frame(context);
+                xmp_frame_info fi;
+                xmp_get_frame_info(context, &fi);
+                if (libraryMono) {
+                    const uint8_t* b = static_cast<const uint8_t*>(fi.buffer);
+                    all.insert(all.end(), b, b + fi.buffer_size);
+                } else {
+                    TakePlayerTick(fi, format, &tick);
+                    all.insert(all.end(), tick.begin(), tick.end());
+                }
+            }
+            xmp_end_player(context);
+            xmp_release_module(context);
+            xmp_free_context(context);
+            return all;
+        };
+        const std::vector<uint8_t> ours = mix(false), library = mix(true);
+        EXPECT_EQ(ours.size(), 400u * 441 * bits / 8);
+        EXPECT_TRUE(ours == library);
+    }
 }
 
 TEST(SoundKit, HeadlessPumpMixesExactlyTheRateInSeventyTicks) {
