@@ -96,7 +96,7 @@ void RestoreAll(bool close) {
 
 // ---- the fatal signals -------------------------------------------------------
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 struct sigaction previousActions[std::size(kFatalSignals)];
 bool handlersInstalled = false;
 

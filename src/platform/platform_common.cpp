@@ -64,6 +64,15 @@ extern "C" void OnStopSignal(int signal) {
     pendingSignal = signal;
 }
 
+// Every signal whose default is to end the program, but for the ones that
+// report a fault of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS: the keyboard lights' crash handlers give the
+// lights back and let them end it), SIGKILL, and the two below that are
+// written as plain write errors: each asks the program to stop, so it stops
+// as for Ctrl+C, with every output finished and 128 + the signal.
+constexpr int kStopSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2,
+                                SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGXCPU, SIGIO};
+
 void InstallStopSignals() {
     static bool installed = false;
     if (installed) return;
@@ -73,15 +82,38 @@ void InstallStopSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // The others, and the real-time signals, only where nothing has taken
+    // them before the program (a profiler's SIGPROF, an ignored SIGQUIT of
+    // a background job).
+    auto takeIfDefault = [&](int signal) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO))
+            sigaction(signal, &action, nullptr);
+    };
+    for (int signal : kStopSignals) takeIfDefault(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) takeIfDefault(signal);
+    // A pipe whose reader has gone and a file past the size limit are
+    // failed writes like a full disk: EPIPE and EFBIG, exit 74 with the
+    // output named, instead of dying in the middle of the write.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &ignore, nullptr);
 }
 
-const char* SignalName(int signal) {
-    switch (signal) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "a signal";
-    }
+std::string SignalName(int signal) {
+    static const struct {
+        int signal;
+        const char* name;
+    } kNames[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},       {SIGQUIT, "SIGQUIT"},
+                  {SIGALRM, "SIGALRM"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},     {SIGVTALRM, "SIGVTALRM"},
+                  {SIGPROF, "SIGPROF"}, {SIGPWR, "SIGPWR"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
+                  {SIGIO, "SIGIO"}};
+    for (const auto& n : kNames)
+        if (n.signal == signal) return n.name;
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
+    return "signal " + std::to_string(signal);
 }
 
 // Trace lines are written in tick order. A scene's start is known only
@@ -363,7 +395,7 @@ void PlatformExit(int code) {
         if (outputFailed.load() && (code == 0 || code == 1)) code = kExitIoError;
         std::string event = "\"event\":\"exit\",\"code\":" + std::to_string(code);
         if (code == kExitSignalBase + pendingSignal && pendingSignal != 0)
-            event += ",\"signal\":\"" + std::string(SignalName(pendingSignal)) + "\"";
+            event += ",\"signal\":\"" + SignalName(pendingSignal) + "\"";
         TraceLine(PlatformDisplayTick(), event);
     }
     PlatformShutdown();  // closes the trace, which may still fail
@@ -387,7 +419,7 @@ void PlatformCheckStop() {
     if (exiting) return;
     if (const int signal = pendingSignal) {
         std::fflush(stdout);
-        std::fprintf(stderr, "t_nebula: stopped by %s\n", SignalName(signal));
+        std::fprintf(stderr, "t_nebula: stopped by %s\n", SignalName(signal).c_str());
         PlatformExit(kExitSignalBase + signal);
     }
     if (outputFailed.load()) PlatformExit(kExitIoError);

@@ -1,8 +1,13 @@
 // wav_writer.cpp -- a plain PCM WAV file: RIFF header, "fmt " and "data".
 //
-// The header is written first with zero sizes, rewritten with the sizes so
-// far about once a second of sound, and finished at the close.
+// The samples are written straight to the file (no buffer of our own or of
+// stdio), so the program always knows what the file holds; the header's
+// sizes are rewritten in place after each write, which never makes the
+// file longer and so works on a full disk and at the file size limit too.
 #include "sound/wav_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,11 +23,12 @@ static void Put32(uint8_t* p, uint32_t v) {
     Put16(p + 2, v >> 16);
 }
 
+// A RIFF size is 32 bits; a longer recording keeps its first 4 GB valid.
+// The cap is even, so that the padded RIFF size still fits in 32 bits.
+constexpr uint32_t kMaxData = 0xFFFFFFFEu - 36;
+
 static void MakeHeader(const WavWriter& w, uint8_t h[44]) {
-    // A RIFF size is 32 bits; a longer recording keeps its first 4 GB valid.
-    // The cap is even, so that the padded RIFF size still fits in 32 bits.
-    constexpr uint32_t kMaxData = 0xFFFFFFFEu - 36;
-    const uint32_t data = w.dataBytes > kMaxData ? kMaxData : static_cast<uint32_t>(w.dataBytes);
+    const uint32_t data = w.stream || w.dataBytes > kMaxData ? kMaxData : static_cast<uint32_t>(w.dataBytes);
     const uint32_t block = static_cast<uint32_t>(w.channels * w.bits / 8);
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, 36 + data + (data & 1));  // an odd data chunk is padded by one byte
@@ -46,15 +52,32 @@ bool Fail(WavWriter& w) {
     return false;
 }
 
-// The header with the sizes of the data written so far. The data goes to
-// the file first, so the header never claims bytes the file does not hold.
-bool RewriteHeader(WavWriter& w) {
+// Writes all of `bytes`; the count that reached the file in `*wrote`.
+bool WriteAll(int fd, const uint8_t* data, size_t bytes, size_t* wrote) {
+    *wrote = 0;
+    while (*wrote < bytes) {
+        const ssize_t n = ::write(fd, data + *wrote, bytes - *wrote);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        *wrote += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The header, in place, with the sizes of the data on file.
+bool RewriteHeader(const WavWriter& w) {
+    if (w.stream) return true;
     uint8_t h[44];
     MakeHeader(w, h);
-    if (std::fflush(w.file) != 0 || std::fseek(w.file, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, w.file) != sizeof h ||
-        std::fflush(w.file) != 0 || std::fseek(w.file, 0, SEEK_END) != 0)
-        return Fail(w);
-    w.headerBytes = w.dataBytes;
+    for (size_t done = 0; done < sizeof h;) {
+        const ssize_t n = ::pwrite(w.fd, h + done, sizeof h - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
     return true;
 }
 
@@ -66,47 +89,68 @@ bool WavOpen(WavWriter& w, const std::string& path, int rate, int channels, int 
     w.rate = rate;
     w.channels = channels;
     w.bits = bits;
-    w.file = std::fopen(path.c_str(), "wb");
-    if (!w.file) {
+    w.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (w.fd < 0) {
         *error = "cannot create the WAV file " + path + ": " + std::strerror(errno);
         return false;
     }
+    w.stream = ::lseek(w.fd, 0, SEEK_CUR) < 0 && errno == ESPIPE;
     // Written through at once, so that a file that takes nothing (a full
     // disk) is found before the show.
     uint8_t h[44];
     MakeHeader(w, h);
-    if (std::fwrite(h, 1, sizeof h, w.file) != sizeof h || std::fflush(w.file) != 0) {
+    size_t wrote = 0;
+    if (!WriteAll(w.fd, h, sizeof h, &wrote)) {
         Fail(w);
         *error = w.error;
-        std::fclose(w.file);
-        w.file = nullptr;
+        ::close(w.fd);
+        w.fd = -1;
         return false;
     }
     return true;
 }
 
 bool WavWrite(WavWriter& w, const uint8_t* data, size_t bytes) {
-    if (!w.file || w.failed || bytes == 0) return true;
-    if (std::fwrite(data, 1, bytes, w.file) != bytes) return Fail(w);
-    w.dataBytes += bytes;
-    const uint64_t second = static_cast<uint64_t>(w.rate) * w.channels * w.bits / 8;
-    if (w.dataBytes - w.headerBytes >= second) return RewriteHeader(w);
+    if (w.fd < 0 || w.failed || bytes == 0) return true;
+    size_t wrote = 0;
+    const bool all = WriteAll(w.fd, data, bytes, &wrote);
+    w.dataBytes += wrote;
+    if (!all) {
+        const int why = errno;
+        if (!w.stream) {
+            // Whole sample frames, and an even count: nothing may need a
+            // byte more on a file that takes no more.
+            const uint64_t block = static_cast<uint64_t>(w.channels * w.bits / 8);
+            const uint64_t unit = block % 2 ? block * 2 : block;
+            w.dataBytes -= w.dataBytes % unit;
+            (void)::ftruncate(w.fd, static_cast<off_t>(44 + w.dataBytes));
+            RewriteHeader(w);
+        }
+        errno = why;
+        return Fail(w);
+    }
+    if (!RewriteHeader(w)) return Fail(w);
     return true;
 }
 
 bool WavClose(WavWriter& w, std::string* error) {
-    if (!w.file) return true;
-    uint8_t h[44];
-    MakeHeader(w, h);
+    if (w.fd < 0) return true;
     bool ok = !w.failed;
-    if (ok) {
-        errno = 0;
-        if ((w.dataBytes & 1) && std::fputc(0, w.file) == EOF) ok = Fail(w);
-        if (ok && (std::fseek(w.file, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, w.file) != sizeof h)) ok = Fail(w);
-        if (ok && std::fflush(w.file) != 0) ok = Fail(w);
+    if (ok && !w.stream && (w.dataBytes & 1)) {
+        const uint8_t pad = 0;
+        size_t wrote = 0;
+        if (!WriteAll(w.fd, &pad, 1, &wrote)) {
+            // No room for the pad byte: the last sample goes instead (an
+            // odd chunk is 8-bit mono, one byte a frame).
+            ok = Fail(w);
+            w.dataBytes -= 1;
+            (void)::ftruncate(w.fd, static_cast<off_t>(44 + w.dataBytes));
+            RewriteHeader(w);
+        }
     }
-    if (std::fclose(w.file) != 0 && ok) ok = Fail(w);
-    w.file = nullptr;
+    if (ok && !RewriteHeader(w)) ok = Fail(w);
+    if (::close(w.fd) != 0 && ok) ok = Fail(w);
+    w.fd = -1;
     if (!ok) *error = w.error;
     return ok;
 }

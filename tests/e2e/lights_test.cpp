@@ -144,7 +144,7 @@ TEST(LightShow, EveryWayOutGivesTheDeviceItsLightsBackAndOtherModesLeaveItAlone)
 
 TEST(LightShow, AStopSignalGivesTheDeviceItsLightsBack) {
     using namespace std::chrono_literals;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPWR, SIGRTMIN + 3}) {
         SCOPED_TRACE(strsignal(signal));
         Scratch s("lights_signal");
         const fs::path device = Device(s);

@@ -491,6 +491,8 @@ TEST(EvdevLights, AFatalSignalGivesTheLightsBackAndStillEndsTheProgram) {
         {SIGFPE, [] { std::raise(SIGFPE); }},
         {SIGBUS, [] { std::raise(SIGBUS); }},
         {SIGILL, [] { std::raise(SIGILL); }},
+        {SIGTRAP, [] { std::raise(SIGTRAP); }},
+        {SIGSYS, [] { std::raise(SIGSYS); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));

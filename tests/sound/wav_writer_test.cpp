@@ -1,5 +1,7 @@
-// The WAV recording: its header, the pad byte of an odd data chunk, and the
-// 32-bit size fields of a recording too long for them.
+// The WAV recording: its header after every write, the pad byte of an odd
+// data chunk, the 32-bit size fields of a recording too long for them, a
+// stream, and failed writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -77,25 +79,43 @@ TEST(WavWriter, ARecordingPastFourGigabytesKeepsItsSizesInThirtyTwoBits) {
     }
 }
 
-TEST(WavWriter, TheHeaderFollowsTheDataAboutOnceASecond) {
-    // 11025 Hz mono 8-bit: one second is 11025 bytes. Written in pieces of
-    // 1000, the header is rewritten at 12000 and at 24000 bytes, and each
-    // time the file holds at least what it says.
+TEST(WavWriter, TheHeaderGivesTheDataOnFileAfterEveryWrite) {
+    // Each write reaches the file at once, and the header then gives it:
+    // a run stopped or killed at any point leaves a file that plays.
     WavFile file;
     WavWriter w;
     std::string error;
     ASSERT_TRUE(WavOpen(w, file.path.string(), 11025, 1, 8, &error)) << error;
-    const std::vector<uint8_t> piece(1000, 0x80);
-    for (int i = 0; i < 27; ++i) {
+    const std::vector<uint8_t> piece(1001, 0x80);
+    for (int i = 1; i <= 5; ++i) {
         ASSERT_TRUE(WavWrite(w, piece.data(), piece.size()));
         const std::vector<uint8_t> b = file.bytes();
-        const uint32_t expected = i < 11 ? 0 : i < 23 ? 12000 : 24000;
-        ASSERT_EQ(Le32(b, 40), expected) << "after " << (i + 1) * 1000 << " bytes";
-        EXPECT_EQ(Le32(b, 4), 36 + expected);
-        EXPECT_GE(b.size(), 44 + expected);
+        ASSERT_EQ(b.size(), 44u + 1001 * i);
+        EXPECT_EQ(Le32(b, 40), 1001u * i);
+        EXPECT_EQ(Le32(b, 4), 36 + 1001u * i + (i & 1));
     }
     ASSERT_TRUE(WavClose(w, &error)) << error;
-    EXPECT_EQ(Le32(file.bytes(), 40), 27000u);
+    EXPECT_EQ(file.bytes().size(), 44u + 5005 + 1) << "the pad byte";
+}
+
+TEST(WavWriter, AStreamGetsTheLargestSizesAndItsSamples) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    WavWriter w;
+    std::string error;
+    ASSERT_TRUE(WavOpen(w, "/dev/fd/" + std::to_string(fds[1]), 8000, 2, 16, &error)) << error;
+    ::close(fds[1]);
+    const std::vector<uint8_t> samples(400, 7);
+    ASSERT_TRUE(WavWrite(w, samples.data(), samples.size()));
+    ASSERT_TRUE(WavClose(w, &error)) << error;
+    std::vector<uint8_t> b(1000);
+    size_t got = 0;
+    for (ssize_t n; (n = ::read(fds[0], b.data() + got, b.size() - got)) > 0;) got += static_cast<size_t>(n);
+    ::close(fds[0]);
+    ASSERT_EQ(got, 44u + 400);
+    EXPECT_EQ(Le32(b, 40), 0xFFFFFFFEu - 36);
+    EXPECT_EQ(Le32(b, 4), 0xFFFFFFFEu);
+    EXPECT_EQ(b[44], 7);
 }
 
 TEST(WavWriter, AFileThatTakesNothingIsRefusedAtTheOpenAndAFailedWriteIsKept) {
@@ -107,10 +127,10 @@ TEST(WavWriter, AFileThatTakesNothingIsRefusedAtTheOpenAndAFailedWriteIsKept) {
     EXPECT_NE(error.find("cannot create the WAV file /nonexistent-folder/x.wav"), std::string::npos) << error;
 
     // A write that fails after a good open: reported once, then nothing more.
-    FILE* full = std::fopen("/dev/full", "wb");
-    ASSERT_NE(full, nullptr);
     w = WavWriter{};
-    w.file = full, w.path = "/dev/full";
+    w.fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(w.fd, 0);
+    w.path = "/dev/full";
     const std::vector<uint8_t> second(44100 * 4, 0);
     EXPECT_FALSE(WavWrite(w, second.data(), second.size()));
     EXPECT_TRUE(w.failed);
