@@ -95,6 +95,10 @@ bool LoadBlendTable(uint8_t threshold) {
         notWritten = "the current folder does not hold ";
         for (size_t i = 0; i < missing.size(); ++i)
             notWritten += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    } else if (const std::string there = FindEntryAnyCase(PlatformDataDir(), kDataArchive); !there.empty()) {
+        // An archive that is there in some letter case but cannot be read
+        // is the user's: no second one beside it.
+        notWritten = there + " is there but cannot be read";
     } else if (!TryCreateForWriting(file, kDataArchive, &notWritten))
         notWritten = file.name + " cannot be created: " + notWritten;
     // Before the graphics mode is set, Vga is not yet handed out; the

@@ -6,6 +6,7 @@
 #include "gfx/fileio.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -60,26 +61,47 @@ int DosOpenError(int err) {
     }
 }
 
-static bool OpenFile(DataFile& file, const std::string& fileName, const char* mode, int* dosError) {
+// Opens the file; false with the DOS error number and the reason in words.
+// A file to read must be a plain file: a FIFO with no writer would wait for
+// ever and a device (/dev/zero) would never end, so they are refused, like a
+// folder, as access denied, before anything is read.
+static bool OpenFile(DataFile& file, const std::string& fileName, const char* mode, int* dosError, std::string* why) {
     const std::string name = PlatformDataPath(fileName);
     file.name = name;
     file.handle = nullptr;
     file.writing = mode[0] == 'w';
-    std::FILE* f = std::fopen(name.c_str(), mode);
+    std::FILE* f = nullptr;
+    std::string notRegular;
+    if (file.writing) {
+        f = std::fopen(name.c_str(), mode);
+    } else {
+        const int fd = PlatformOpenInput(name, &notRegular);
+        if (fd >= 0 && !(f = ::fdopen(fd, mode))) ::close(fd);
+    }
     if (!f) {
         const int err = errno;
         *dosError = DosOpenError(err);
+        *why = DosErrorText(*dosError);
+        if (!notRegular.empty()) {
+            *dosError = 5;
+            *why = "it is " + notRegular + ", not a file (access denied)";
+        }
         // A missing folder on the way is "path not found", as under DOS.
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::path(name).parent_path();
-        if (err == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ec)) *dosError = 3;
+        if (err == ENOENT && !folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            *dosError = 3;
+            *why = DosErrorText(3);
+        }
         return false;
     }
-    // A folder opens on this system but not under DOS, where it is access denied.
+    // A folder opens for writing on no system, but to be sure: under DOS
+    // it is access denied.
     struct stat st;
     if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(f);
         *dosError = 5;
+        *why = DosErrorText(5);
         return false;
     }
     file.handle = f;
@@ -97,26 +119,47 @@ const char* DosErrorText(int code) {
 
 bool TryOpenForReading(DataFile& file, const std::string& name) {
     int code = 0;
-    return OpenFile(file, name, "rb", &code);
+    std::string why;
+    return OpenFile(file, name, "rb", &code, &why);
 }
 
 void OpenForReading(DataFile& file, const std::string& name) {
     int code = 0;
-    if (!OpenFile(file, name, "rb", &code))
-        PlatformFailIo(code, file.name, std::string("cannot open: ") + DosErrorText(code));
+    std::string why;
+    if (!OpenFile(file, name, "rb", &code, &why)) PlatformFailIo(code, file.name, "cannot open: " + why);
 }
 
 void CreateForWriting(DataFile& file, const std::string& name) {
     int code = 0;
-    if (!OpenFile(file, name, "wb", &code))
-        PlatformFailIo(code, file.name, std::string("cannot create: ") + DosErrorText(code));
+    std::string why;
+    if (!OpenFile(file, name, "wb", &code, &why)) PlatformFailIo(code, file.name, "cannot create: " + why);
 }
 
 bool TryCreateForWriting(DataFile& file, const std::string& name, std::string* why) {
-    int code = 0;
-    if (OpenFile(file, name, "wb", &code)) return true;
-    *why = DosErrorText(code);
-    return false;
+    // Written as a new file beside it and renamed over the name when it is
+    // whole, so that a full disk or a stopped run leaves no part of a file
+    // under the name (and whatever was there stays).
+    const std::string target = PlatformDataPath(name);
+    const std::filesystem::path path(target);
+    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    file.name = target;
+    file.handle = nullptr;
+    file.writing = true;
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *why = DosErrorText(DosOpenError(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    file.handle = ::fdopen(fd, "wb");
+    if (!file.handle) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        *why = DosErrorText(4);
+        return false;
+    }
+    file.tempName = temp;
+    return true;
 }
 
 int64_t DataFileSize(DataFile& file) {
@@ -144,6 +187,16 @@ void CloseDataFile(DataFile& file) {
     if (!file.handle) PlatformFailIo(103, file.name, "file not open");
     const int result = std::fclose(file.handle);
     file.handle = nullptr;
+    if (!file.tempName.empty()) {
+        const std::string temp = std::move(file.tempName);
+        file.tempName.clear();
+        if (result != 0 || ::rename(temp.c_str(), file.name.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            PlatformFailIo(101, file.name, std::string("write error: ") + std::strerror(err));
+        }
+        return;
+    }
     if (result != 0) {
         if (file.writing) PlatformFailIo(101, file.name, std::string("write error: ") + std::strerror(errno));
         PlatformFailIo(100, file.name, std::string("error at close: ") + std::strerror(errno));

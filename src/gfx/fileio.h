@@ -27,6 +27,7 @@ struct DataFile {
     std::string name;     // the path as opened: in the data folder for the demo's own files
     bool writing = false;
     std::string notOpen;  // why a file opened without a check is not open, for the 103 report
+    std::string tempName;  // a file being written under this name, renamed to `name` at the close
 };
 
 void ReadByte(DataFile& file, uint8_t& b);
@@ -42,7 +43,10 @@ int DosOpenError(int err);
 bool TryOpenForReading(DataFile& file, const std::string& name);
 void OpenForReading(DataFile& file, const std::string& name);
 // Creates (or empties) a file for writing; a failure ends the program.
-// TryCreateForWriting gives false instead, with the reason in `why`.
+// TryCreateForWriting gives false instead, with the reason in `why`; it
+// writes a new file beside the name, which CloseDataFile renames over it
+// once it is whole (a failure there ends the program with 101 and leaves
+// the name as it was).
 void CreateForWriting(DataFile& file, const std::string& name);
 bool TryCreateForWriting(DataFile& file, const std::string& name, std::string* why);
 // Plain words for why an open failed, by its DOS error number.

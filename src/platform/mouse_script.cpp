@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/exit_codes.h"
+#include "platform/paths.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
@@ -43,17 +44,47 @@ const std::string kVersionText = std::string("t_nebula ") + NEBULA_VERSION;
 }  // namespace
 
 bool LoadMouseScript(const std::string& file, MouseScript* script, std::string* error, int* exitCode) {
-    *script = MouseScript{};
-    script->file = file;
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec)) in.open(file);
-    if (!in.is_open()) {
-        const bool folder = std::filesystem::is_directory(file, ec);
-        *error = "cannot read the mouse script " + file + ": " + (folder ? "it is a folder" : std::strerror(errno));
+    // A plain file only (a FIFO without a writer would wait for ever, a
+    // device never end), read whole up to a size no script reaches; a stop
+    // signal is acted on between blocks.
+    constexpr size_t kMaxScriptBytes = 64u << 20;
+    std::string notRegular;
+    const int fd = PlatformOpenInput(file, &notRegular);
+    if (fd < 0) {
+        *error = "cannot read the mouse script " + file + ": " +
+                 (notRegular.empty() ? std::string(std::strerror(errno)) : "it is " + notRegular + ", not a file");
         *exitCode = kExitNoInput;
         return false;
     }
+    std::string text;
+    char block[65536];
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || text.size() + static_cast<size_t>(got) > kMaxScriptBytes) break;
+        text.append(block, static_cast<size_t>(got));
+        PlatformCheckStop();
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (got < 0) {
+        *error = "cannot read the mouse script " + file + ": " + std::strerror(readErrno);
+        *exitCode = kExitNoInput;
+        return false;
+    }
+    if (got > 0) {
+        *error = "mouse script " + file + " is larger than 64 MiB, which no mouse script is";
+        *exitCode = kExitBadInput;
+        return false;
+    }
+    return ParseMouseScript(text, file, script, error, exitCode);
+}
+
+bool ParseMouseScript(const std::string& text, const std::string& file, MouseScript* script, std::string* error,
+                      int* exitCode) {
+    *script = MouseScript{};
+    script->file = file;
+    std::istringstream in(text);
     struct Field {
         const char* name;
         int64_t lo, hi;
@@ -78,6 +109,7 @@ bool LoadMouseScript(const std::string& file, MouseScript* script, std::string* 
         std::istringstream words(line);
         std::vector<std::string> fields;
         for (std::string word; words >> word;) fields.push_back(word);
+        if (fields.empty()) continue;  // other white space only (a form feed, a vertical tab)
 
         if (fields[0] == "game") {
             // game TARGETS DIGEST VERSION
@@ -150,11 +182,6 @@ bool LoadMouseScript(const std::string& file, MouseScript* script, std::string* 
         e.x = static_cast<int>(v[1]), e.y = static_cast<int>(v[2]), e.buttons = static_cast<int>(v[3]);
         script->entries.push_back(e);
         lastMouse = &script->entries.back();
-    }
-    if (in.bad()) {
-        *error = "cannot read the mouse script " + file + ": " + std::strerror(errno);
-        *exitCode = kExitNoInput;
-        return false;
     }
     return true;
 }

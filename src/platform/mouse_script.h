@@ -52,7 +52,12 @@ struct MouseScript {
 
 // Reads a script; false with the file and line named (exit 65) or why it
 // cannot be read (exit 66).
+// The file must be a plain file (a FIFO or a device is refused unread) of
+// at most 64 MiB (more is exit 65).
 bool LoadMouseScript(const std::string& file, MouseScript* script, std::string* error, int* exitCode);
+// The same from the file's bytes, `file` naming it in the messages.
+bool ParseMouseScript(const std::string& text, const std::string& file, MouseScript* script, std::string* error,
+                      int* exitCode);
 
 // ---- playback (both back-ends) ---------------------------------------------
 

@@ -7,10 +7,13 @@
 // checks here do too.
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,10 +145,38 @@ const std::string& PlatformDataDir() {
 
 std::string PlatformDataPath(const std::string& name) {
     const std::string& dir = PlatformDataDir();
-    if (dir == "." || !IsDataFileName(name) || name.find('/') != std::string::npos) return name;
-    // The folder was chosen for holding the file in some letter case.
+    if (!IsDataFileName(name) || name.find('/') != std::string::npos) return name;
+    // The data files are found in any letter case, as on DOS (files copied
+    // from a DOS disk are often in capitals).
     const std::string entry = FindEntryAnyCase(dir, name);
-    return (fs::path(dir) / (entry.empty() ? name : entry)).string();
+    const std::string found = entry.empty() ? name : entry;
+    return dir == "." ? found : (fs::path(dir) / found).string();
+}
+
+int PlatformOpenInput(const std::string& path, std::string* notRegular) {
+    notRegular->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *notRegular = S_ISDIR(st.st_mode)    ? "a folder"
+                      : S_ISFIFO(st.st_mode) ? "a FIFO"
+                      : S_ISCHR(st.st_mode)  ? "a character device"
+                      : S_ISBLK(st.st_mode)  ? "a block device"
+                      : S_ISSOCK(st.st_mode) ? "a socket"
+                                             : "not a plain file";
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 bool PlatformDataDirIsCurrent() {

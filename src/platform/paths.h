@@ -58,6 +58,13 @@ std::string UserPicturesDir();
 // else the one in UserConfigDir() (which may not exist yet).
 std::string PlatformConfigPath(const std::string& name);
 
+// Opens `path` for reading, never waiting: a FIFO without a writer, a
+// device, a socket or a folder is refused before anything is read from it
+// (-1 with errno EINVAL and what it is in `*notRegular`, e.g. "a FIFO");
+// -1 with errno from open otherwise. The descriptor reads normally
+// (blocking) and is closed on exec.
+int PlatformOpenInput(const std::string& path, std::string* notRegular);
+
 // Forgets the data folder found, so that the next use looks again
 // (PlatformInit calls it).
 void PlatformForgetFolders();

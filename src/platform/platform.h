@@ -43,6 +43,12 @@ struct PlatformOptions {
     int32_t seekRow = -1;
     std::string seekText;
     bool SeekRequested() const { return seekScene > 0 || seekTick >= 0 || seekRow >= 0; }
+    // A file the run is asked to make: a recording, a WAV, a trace, shots
+    // or a contact sheet.
+    bool OutputRequested() const {
+        return !recordFile.empty() || !wavFile.empty() || !traceFile.empty() || !shotAt.empty() ||
+               !contactSheet.empty();
+    }
     bool realLights = true;               // false: the light show leaves the real keyboard alone (--lights none)
     std::vector<std::string> lightsDevices;  // event devices to drive instead of looking (--lights-device)
     int64_t maxTicks = 252000;            // headless: stop (exit 75) past this display tick; an hour

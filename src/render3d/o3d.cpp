@@ -16,6 +16,7 @@
 #include "render3d/o3d.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,9 +104,15 @@ void ReadO3dFile(O3dObject& object) {
     // The open is not checked here: the first word read finds the file not
     // open and ends the program with 103, as the demo did; the report says why.
     file.name = PlatformDataPath(object.FileName);
-    file.handle = std::fopen(file.name.c_str(), "rb");
-    if (!file.handle)
-        file.notOpen = errno == ENOENT ? ": it is missing" : std::string(": it cannot be opened (") + std::strerror(errno) + ")";
+    std::string notRegular;
+    const int fd = PlatformOpenInput(file.name, &notRegular);
+    file.handle = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file.handle) {
+        file.notOpen = !notRegular.empty() ? ": it is " + notRegular + ", not a file"
+                       : errno == ENOENT   ? ": it is missing"
+                                           : std::string(": it cannot be opened (") + std::strerror(errno) + ")";
+        if (fd >= 0) ::close(fd);
+    }
 
     object.LastVertex = static_cast<int16_t>(ReadWord(file));
     object.FaceCount = static_cast<int16_t>(ReadWord(file));

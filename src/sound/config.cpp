@@ -3,6 +3,8 @@
 // MIDAS.CFG is fourteen bytes: seven little-endian 16-bit words in the
 // order of SoundConfig. The setup program writes it, the kit reads it. DOS
 // file names ignore letter case; here the file is found whatever its case.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <string>
 #include <strings.h>
 
+#include "platform/paths.h"
 #include "sound/sound.h"
 
 namespace nebula::sound {
@@ -56,9 +59,14 @@ static void UnpackConfig(const uint8_t in[kConfigBytes], SoundConfig* c) {
 }
 
 bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // A plain file only: a FIFO without a writer would wait for ever.
+    std::string notRegular;
+    const int fd = PlatformOpenInput(path, &notRegular);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
-        *error = (errno == ENOENT || errno == ENOTDIR) ? "File does not exist" : "Unable to open file";
+        *error = notRegular.empty() && (errno == ENOENT || errno == ENOTDIR) ? "File does not exist"
+                                                                             : "Unable to open file";
+        if (fd >= 0) ::close(fd);
         return false;
     }
     uint8_t bytes[kConfigBytes];

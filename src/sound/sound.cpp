@@ -27,6 +27,8 @@
 #include "sound/sound.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -546,6 +548,12 @@ void GoLive() {
     PlatformSetTextMode();
     PlatformConsoleWrite("MIDAS Error: " + text + "\n");
     if (!detail.empty()) PlatformMessage(detail);
+    // The kit's rule is exit code 0; a run that was to make files says
+    // that they were not made.
+    if (PlatformGetOptions().OutputRequested()) {
+        PlatformMessage("the sound system failed, so the output files asked for were not made (exit code 74)");
+        PlatformExit(kExitIoError);
+    }
     PlatformExit(0);
 }
 
@@ -657,20 +665,41 @@ void Init() {
 Module* LoadModule(const std::string& fileName) {
     const std::string path = FindFileAnyCase(PlatformDataDir(), fileName);
     const std::string remake = "; t_nebula-forge --out DIR makes it (with the other data files)";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::string notRegular;
+    const int fd = PlatformOpenInput(path, &notRegular);
+    if (fd < 0) {
+        if (!notRegular.empty()) Fail("Unable to open file", Shown(path) + ": it is " + notRegular + ", not a file");
         if (errno == ENOENT || errno == ENOTDIR)
             Fail("File does not exist", Shown(path) + ": the music is missing (looked for in " +
                                             PlatformDataSearchText() + ")" + remake);
         Fail("Unable to open file", Shown(path) + ": " + std::strerror(errno));
     }
+    // Read whole, up to a size that no module reaches (an S3M holds at most
+    // 99 samples of 64 KB and 100 patterns); a stop signal is acted on
+    // between blocks.
+    constexpr size_t kMaxModuleBytes = 64u << 20;
+    const std::string tooLarge = Shown(path) + ": larger than 64 MiB, which no module is" + remake;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxModuleBytes) {
+        ::close(fd);
+        Fail("Invalid module file", tooLarge);
+    }
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + got);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) Fail("Unable to read file", Shown(path) + ": " + std::strerror(errno));
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > kMaxModuleBytes) {
+            ::close(fd);
+            Fail("Invalid module file", tooLarge);
+        }
+        bytes.insert(bytes.end(), block, block + got);
+        PlatformCheckStop();
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (got < 0) Fail("Unable to read file", Shown(path) + ": " + std::strerror(readErrno));
     const std::string invalid = Shown(path) + " is not a module the player can read" + remake;
 
     Module* m = new Module;

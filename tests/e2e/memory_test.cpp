@@ -55,13 +55,14 @@ TEST(OutOfMemory, LoadingAModuleTooBigForTheMemoryLeftEndsWith203) {
         const rlim_t mid = low + (high - low) / 2;
         (RunLimited(s.dir, {"--version"}, mid).exitCode == 0 ? high : low) = mid;
     }
-    const rlim_t limit = high + (64 << 20);
+    const rlim_t limit = high + (32 << 20);
     const std::vector<std::string> args{"--headless", "--key-at", "10"};
-    ASSERT_EQ(RunLimited(s.dir, args, limit).exitCode, 0) << "the demo itself fits in 64 MiB more";
+    ASSERT_EQ(RunLimited(s.dir, args, limit).exitCode, 0) << "the demo itself fits in 32 MiB more";
 
-    // A module of 1 GiB (a sparse file, nothing on the disk) is read into
-    // memory whole, and that cannot fit.
-    fs::resize_file(s.dir / "t_nebula.s3m", uintmax_t(1) << 30);
+    // A module of 63 MiB (a sparse file, nothing on the disk; just under
+    // the size that is refused unread) is read into memory whole, and that
+    // cannot fit.
+    fs::resize_file(s.dir / "t_nebula.s3m", uintmax_t(63) << 20);
     const Result r = RunLimited(s.dir, args, limit);
     EXPECT_EQ(r.exitCode, 203) << r.err;
     EXPECT_EQ(r.out, "Checking sound setup.\nLoading....\n");

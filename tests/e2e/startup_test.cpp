@@ -72,6 +72,29 @@ TEST(StartUp, ShortOrBadConfigurationGivesTheSoundSystemsMessage) {
     EXPECT_NE(r.out.find("MIDAS Error: Unexpected end of file"), std::string::npos) << r.out;
 }
 
+TEST(StartUp, ASoundSystemErrorIsExitZeroOnlyWhenNoFileWasToBeMade) {
+    const struct {
+        const char* args;
+        int exitCode;
+    } cases[] = {
+        {"", 0},
+        {"--wav music.wav", 74},
+        {"--trace trace.jsonl", 74},
+        {"--shot-at 5", 74},
+        {"--contact-sheet sheet.png", 74},
+        {"--record show.mkv", 74},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Scratch s("midas_error_outputs");
+        fs::resize_file(s.dir / "t_nebula.s3m", 200);
+        Result r = RunDemo(s.dir, std::string("--headless --key-at 10 ") + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find("MIDAS Error: Invalid module file\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("exit code 74") != std::string::npos, c.exitCode == 74) << r.err;
+    }
+}
+
 TEST(StartUp, AMissingDataFileIsNamedOnALineOfItsOwnWithHowToMakeIt) {
     const struct {
         const char* file;

@@ -130,7 +130,9 @@ TEST(StopSignal, AGoneReaderAndTheFileSizeLimitAreWriteErrors) {
         Scratch s("write_error");
         std::ofstream(s.dir / "leds.bin").close();
         int fds[2] = {-1, -1};
-        if (c.pipe) ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);  // the demo keeps no read end
+        if (c.pipe) {
+            ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);  // the demo keeps no read end
+        }
         const pid_t demo = SpawnDemo(s.dir,
                                      {"--headless", "lights", "--lights-device", "leds.bin", "--wav", "music.wav",
                                       "--trace", c.pipe ? "/dev/stdout" : "trace.jsonl"},

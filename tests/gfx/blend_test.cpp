@@ -121,15 +121,17 @@ TEST(LoadBlendTable, ComputesAndWritesTheTableWithoutAnArchive) {
 }
 
 TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMemory) {
-    enum Folder { CannotCreate, Installed, PartOfTheData };
+    enum Folder { CannotRead, CannotReadCapitals, Installed, PartOfTheData };
     struct Case {
         const char* what;
         Folder folder;
         const char* says;
     } cases[] = {
-        // A folder of the archive's name can be neither read as the archive
-        // nor replaced by a new one, whoever runs the test.
-        {"the archive cannot be created", CannotCreate, "t_nebula.dat cannot be created"},
+        // A folder of the archive's name cannot be read as the archive,
+        // whoever runs the test; whatever is there is not replaced, nor
+        // given a second archive beside it in another letter case.
+        {"the archive is there but cannot be read", CannotRead, "t_nebula.dat is there but cannot be read"},
+        {"an archive in capitals cannot be read", CannotReadCapitals, "T_NEBULA.DAT is there but cannot be read"},
         {"the data folder is not the current one", Installed, "is not the current folder"},
         // Written there, the archive would make the folder count as a data
         // folder from then on.
@@ -147,7 +149,8 @@ TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMe
             options.dataDir = (dir.path / "installed").string();
         } else {
             std::ofstream("wire.fnt") << "";
-            if (c.folder == CannotCreate) fs::create_directory(kDataArchive);
+            if (c.folder == CannotRead) fs::create_directory(kDataArchive);
+            if (c.folder == CannotReadCapitals) fs::create_directory("T_NEBULA.DAT");
         }
         std::string error;
         ASSERT_TRUE(PlatformInit(options, &error)) << error;
@@ -165,6 +168,9 @@ TEST(LoadBlendTable, WhereTheArchiveCannotOrMustNotBeWrittenTheTableIsUsedFromMe
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
         EXPECT_FALSE(fs::is_regular_file(kDataArchive));
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
+                  c.folder == CannotRead || c.folder == CannotReadCapitals ? 2 : 1)
+            << "nothing new in the folder (no temporary file either)";
         EXPECT_FALSE(fs::exists(dir.path / "installed" / kDataArchive)) << "nothing written into the data folder";
         PlatformShutdown();
     }

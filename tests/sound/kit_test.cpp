@@ -318,7 +318,7 @@ TEST(SoundKitDeathTest, FailuresPrintTheKitsMessageAndExitWithZero) {
             {
                 ::dup2(2, 1);
                 if (::chdir(dir.c_str()) != 0) std::abort();
-                StartPlatform();
+                test_support::StartHeadless();  // no WAV: a run that makes no file
                 SetDefaults();
                 if (tc.config) LoadConfig(tc.config);
                 Init();
