@@ -46,6 +46,7 @@ constexpr int kFrames = 350;
 // times slower in Chromium on a busy machine.)
 constexpr int kWarmUpFrames = 350;
 constexpr int kCompileWaitMs = 250;
+constexpr int kFirstCompileWaitMs = 1000;
 
 void (*realPump)() = nullptr;
 double pumpMs = 0;
@@ -114,9 +115,11 @@ int main() {
         scene.Prepare();
         for (int i = 0; i < kWarmUpFrames; ++i) scene.DrawFrame();
         // The optimising compiler works on threads of its own, started by
-        // the warm-up's calls: a moment's wait lets it finish, on a busy
-        // machine too. (The virtual clock does not move meanwhile.)
-        emscripten_sleep(kCompileWaitMs);
+        // the warm-up's calls (Chromium) or by the module's start (Firefox
+        // compiles all of it again in the background): a moment's wait, a
+        // second before the first scene, lets it finish, on a busy machine
+        // too. The virtual clock does not move meanwhile.
+        emscripten_sleep(&b == kBenchScenes ? kFirstCompileWaitMs : kCompileWaitMs);
         double drawing = 0, mixing = 0;
         uint32_t digest = kDigestStart;
         for (int i = 0; i < kFrames; ++i) {

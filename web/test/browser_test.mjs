@@ -117,8 +117,10 @@ function runNativeBench() {
   const out = path.join(scratch, 'bench.json');
   const run = spawnSync(path.join(native, 't_nebula-bench'),
                         ['--benchmark_filter=BM_SceneFrame', `--benchmark_out=${out}`, '--benchmark_out_format=json'],
-                        { cwd: native, stdio: ['ignore', 'ignore', 'inherit'] });
-  if (run.status !== 0) throw new Error(`t_nebula-bench ended with ${run.status ?? run.signal} (is Google Benchmark installed?)`);
+                        { cwd: native, stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
+  if (run.status !== 0) {
+    throw new Error(`t_nebula-bench ended with ${run.status ?? run.signal} (is Google Benchmark installed?): ${run.stderr}`);
+  }
   return JSON.parse(fs.readFileSync(out, 'utf8')).benchmarks.map((b) => ({ scene: b.label.split(' ')[0],
                                                                             digest: b.digest, song_row: b.song_row }));
 }
