@@ -24,6 +24,7 @@
 #include "platform/mouse_script.h"
 #include "platform/paths.h"
 #include "image/png_write.h"
+#include "backends/headless/headless.h"
 #include "platform/platform_internal.h"
 #include "capture/record.h"
 

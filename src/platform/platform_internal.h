@@ -105,24 +105,6 @@ int64_t GameTicksNow();
 // return. None is set in the program.
 void SetExitInterceptor(void (*interceptor)(int code));
 
-// ---- headless back-end (platform_headless.cpp) ---------------------------
-
-// On failure `exitCode` says which kind (exit_codes.h).
-bool HeadlessInit(std::string* error, int* exitCode);
-void HeadlessShutdown();
-void HeadlessFrameShown();
-void HeadlessWaitRetrace();
-void HeadlessIdle(WaitClock clock);
-bool HeadlessKeyWaiting();
-void HeadlessDelayMs(int ms);
-int64_t HeadlessDisplayTick();
-int64_t HeadlessLastShownTick();
-bool HeadlessMousePresent();
-int64_t HeadlessGameTicks();
-// Steps the game clock on to `tick` at once (no display tick passes).
-void HeadlessForceGameClock(int64_t tick);
-void HeadlessAtExit();  // the contact sheet, if one was asked for
-
 // ---- window back-end (platform_window.cpp, window_clock.cpp) -------------
 
 bool WindowInit(std::string* error);

@@ -1,4 +1,4 @@
-// platform_headless.cpp -- the machine without a window: a virtual clock.
+// headless.cpp -- the machine without a window: a virtual clock.
 //
 // Time moves only where the program waits, so that a run is the same every
 // time. Showing a frame (a copy to Vga) or waiting for the retrace ends
@@ -27,11 +27,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "backends/headless/headless.h"
 #include "capture/contact_sheet.h"
+#include "capture/record.h"
 #include "platform/exit_codes.h"
 #include "platform/mouse_script.h"
 #include "platform/platform_internal.h"
-#include "capture/record.h"
 
 namespace nebula::plat {
 
