@@ -11,7 +11,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/picture_scaler.h"
+#include "backends/window/private/picture_scaler.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_pacing.h"
 #include "platform/platform.h"
 
 namespace nebula::plat {
@@ -105,7 +104,8 @@ int64_t GameTicksNow();
 // return. None is set in the program.
 void SetExitInterceptor(void (*interceptor)(int code));
 
-// ---- window back-end (platform_window.cpp, window_clock.cpp) -------------
+// ---- window back-end (backends/window/window.cpp; the browser page's ---
+// ---- backends/web/web.cpp stands in its place) --------------------------
 
 bool WindowInit(std::string* error);
 void WindowShutdown();
@@ -129,20 +129,10 @@ void WindowAtExit();  // the pacing figures into the trace
 // the page offers as a download (platform_web.cpp).
 void WebGameKept(const std::string& text);
 
-// Whether the X server of an SDL window may reach a GPU (x11_probe.cpp);
-// true where it cannot be told (not X11).
-bool DisplayMayHaveGpu(struct SDL_Window* window);
-
 // The real-time clocks of the window back-end: each runs on its own thread
 // and calls its routine once per tick.
 void DisplayClockStart(int64_t fromTick = 0);
 void DisplayClockStop();
-int64_t DisplayClockTick();
-// Waits up to `maxMs` for the display tick to pass `tick`; true if it has.
-bool DisplayClockWaitPast(int64_t tick, int maxMs);
-// The display tick now and when the next is due, in ClockSeconds.
-TickClock DisplayClockNow();
-double ClockSeconds();  // the steady clock the clocks run on, in seconds
 // Holds both clocks (a paused clock fires nothing) or lets them go on.
 void ClocksPause(bool paused);
 void GameClockStart();

@@ -1,4 +1,4 @@
-// platform_window.cpp -- the machine in a window (SDL2).
+// window.cpp -- the machine in a window (SDL2).
 //
 // The 320x200 page, seen through the DAC, or the 640x400 text screen, is
 // shown 4:3 (pixels 1.2 times taller than wide, as on the monitor of the
@@ -47,8 +47,9 @@
 #include "platform/exit_codes.h"
 #include "art/icon.h"
 #include "platform/paths.h"
-#include "platform/picture_scaler.h"
+#include "backends/window/private/picture_scaler.h"
 #include "image/png_write.h"
+#include "backends/window/private/window_clock.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {

@@ -7,7 +7,7 @@
 // small part of it spread over the refreshes in between. A present more
 // than 2 ms off the grid counts against the lock; eight in a row on it
 // lock, four in a row off it unlock.
-#include "platform/frame_pacing.h"
+#include "backends/window/private/frame_pacing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/picture_scaler.h"
+#include "backends/window/private/picture_scaler.h"
 
 using namespace nebula::plat;
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/frame_pacing.h"
+#include "backends/window/private/frame_pacing.h"
 
 using namespace nebula::plat;
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "backends/window/private/window_clock.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/window/private/window_clock.h"
 #include "platform/platform_internal.h"
 
 using namespace nebula;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "backends/window/private/window_clock.h"
 #include "platform/platform_internal.h"
 
 namespace nebula::plat {
