@@ -1,4 +1,4 @@
-// platform_web.cpp -- the machine in a browser page (Emscripten).
+// web.cpp -- the machine in a browser page (Emscripten).
 //
 // This takes the window back-end's place in the browser build. The page
 // (web/page.js) owns the canvas, the keys, the mouse, fullscreen and the
