@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace fuzz {
 

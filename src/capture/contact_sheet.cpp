@@ -12,7 +12,7 @@
 
 #include "art/font8x8.h"
 #include "image/png_write.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

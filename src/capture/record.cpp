@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "capture/private/record_plugin.h"
 
 namespace nebula::plat {

@@ -12,7 +12,8 @@
 #include <filesystem>
 
 #include "backends/window/private/picture_scaler.h"
-#include "platform/platform_internal.h"
+#include "backends/window/private/picture_scaler.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

@@ -15,7 +15,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/paths.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

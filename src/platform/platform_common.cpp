@@ -25,7 +25,7 @@
 #include "platform/paths.h"
 #include "image/png_write.h"
 #include "backends/headless/headless.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "capture/record.h"
 
 namespace nebula {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "art/font8x8.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

@@ -17,7 +17,7 @@
 // of full brightness to one channel.
 #include <cstring>
 
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

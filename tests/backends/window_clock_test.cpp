@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backends/window/private/window_clock.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 using namespace nebula;
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "capture/record.h"
 
 using namespace nebula::plat;

@@ -23,7 +23,7 @@
 #include "lights/keyboard_lights.h"
 #include "lights/private/lights_devices.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "support/scratch.h"
 
 using namespace nebula;

@@ -8,7 +8,7 @@
 
 #include "art/font8x8.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "support/dac.h"
 #include "support/headless.h"
 #include "support/png_read.h"

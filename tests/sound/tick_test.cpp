@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 #include "sound/sound.h"
 #include "sound/tick.h"
 #include "support/headless.h"

@@ -32,7 +32,7 @@
 #include "capture/record.h"
 #include "platform/exit_codes.h"
 #include "platform/mouse_script.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

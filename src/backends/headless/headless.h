@@ -1,7 +1,7 @@
 // headless.h -- the machine without a window: a virtual clock (headless.cpp).
 //
 // It runs the headless runs, and inside a window run the seek up to its
-// point; the platform's state (platform/platform_internal.h) is shared.
+// point; the platform's state (platform/private/platform_internal.h) is shared.
 #pragma once
 
 #include <cstdint>

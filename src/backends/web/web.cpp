@@ -21,7 +21,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 // ---- the page's side (web/page.js sets up Module.page) -----------------------
 

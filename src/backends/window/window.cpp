@@ -50,7 +50,7 @@
 #include "backends/window/private/picture_scaler.h"
 #include "image/png_write.h"
 #include "backends/window/private/window_clock.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

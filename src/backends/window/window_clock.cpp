@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "backends/window/private/window_clock.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

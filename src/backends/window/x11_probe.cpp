@@ -9,7 +9,7 @@
 #include <SDL_syswm.h>
 
 #include "backends/window/private/window_clock.h"
-#include "platform/platform_internal.h"
+#include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
 

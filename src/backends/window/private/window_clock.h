@@ -13,7 +13,7 @@ namespace nebula::plat {
 bool DisplayMayHaveGpu(struct SDL_Window* window);
 
 // The real-time clocks (started, stopped and paused through
-// platform/platform_internal.h):
+// platform/private/platform_internal.h):
 int64_t DisplayClockTick();
 // Waits up to `maxMs` for the display tick to pass `tick`; true if it has.
 bool DisplayClockWaitPast(int64_t tick, int maxMs);

@@ -1,10 +1,11 @@
-// platform_internal.h -- what the files of the platform layer share.
+// platform_internal.h -- what the door shares with the rooms behind it.
 //
-// platform_common.cpp keeps the machine state that both back-ends see (the
+// platform_common.cpp keeps the machine state that the back-ends see (the
 // frame buffer, the DAC, the text screen, the hooks, the trace) and hands
 // the time-dependent calls to the back-end chosen at PlatformInit:
-// platform_headless.cpp (a virtual clock) or platform_window.cpp (SDL2 and
-// the real-time clocks of window_clock.cpp).
+// backends/headless (a virtual clock) or backends/window (SDL2 and its
+// real-time clocks; backends/web in the browser build). The capture reads
+// the display from here.
 #pragma once
 
 #include <atomic>
