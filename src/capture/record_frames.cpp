@@ -11,8 +11,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "backends/window/private/picture_scaler.h"
-#include "backends/window/private/picture_scaler.h"
+#include "image/picture_scaler.h"
+#include "image/picture_scaler.h"
 #include "platform/private/platform_internal.h"
 
 namespace nebula::plat {

@@ -47,7 +47,7 @@
 #include "platform/exit_codes.h"
 #include "art/icon.h"
 #include "platform/paths.h"
-#include "backends/window/private/picture_scaler.h"
+#include "image/picture_scaler.h"
 #include "image/png_write.h"
 #include "backends/window/private/window_clock.h"
 #include "platform/private/platform_internal.h"

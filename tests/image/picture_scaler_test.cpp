@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "backends/window/private/picture_scaler.h"
+#include "image/picture_scaler.h"
 
 using namespace nebula::plat;
 

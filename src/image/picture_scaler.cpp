@@ -6,7 +6,7 @@
 // as they are needed (two are kept, for the mixed rows); each output row
 // is then a copy of one of them, or a mix of the two. Shrinking (a text
 // screen in a window smaller than 640x480) takes the nearest pixel.
-#include "backends/window/private/picture_scaler.h"
+#include "image/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
