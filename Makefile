@@ -5,8 +5,10 @@
 #                 the Debian package in a fresh root (what CI runs)
 # and their parts:
 #   make test  -- the native test suite alone (the quick one)
-#   make web   -- the demo for a web browser, in build-web/ (serve that folder)
-#   make web-test -- make web, then play it in a headless Chromium and check it
+#   make web   -- the demo for a web browser, built in build-web/
+#   make web-dist -- make web, then what a static host serves: build-web/dist/,
+#                 its zip and the demo in one file, build-web/t_nebula.html
+#   make web-test -- make web-dist, then play it in headless Chromium and Firefox and check it
 #   make web-bench -- make web, then time its frames in the browsers next to the native ones
 #   make test-asan -- all the tests again in the clang ASan+UBSan build
 #                 (build-asan/), with a short run of every fuzz target
@@ -16,7 +18,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run check test build setup setup-run configure clean web web-test web-bench web-clean test-asan deb deb-test
+.PHONY: run check test build setup setup-run configure clean web web-dist web-test web-bench web-clean test-asan deb deb-test
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -65,7 +67,11 @@ web: setup
 	@bash scripts/setup-web.sh
 	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/build-web.sh
 
-web-test: web
+# BENCH=1 puts the bench page (?bench) into dist/ too.
+web-dist: web
+	@NEBULA_WEB_DIST_BENCH=$(BENCH) cmake --build $(WEB_BUILD)/demo --target nebula_web_dist -- --no-print-directory -s
+
+web-test: web-dist
 	@WEB_BUILD=$(WEB_BUILD) NATIVE_BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/web-test.sh
 
 # The browser's frame times next to the native ones, in one table (the

@@ -9,7 +9,10 @@
 #   demo/     the demo's own build (emcmake cmake, web/web.cmake), with WebAssembly SIMD
 #   demo-nosimd/  the same without it
 #   data/     the data files, made by the native build's forge
-#   index.html, page.js, t_nebula.js, t_nebula.wasm (and -nosimd): the page
+#   index.html, page.js, icon.png, t_nebula.js, t_nebula.wasm (and -nosimd): the page
+#   (and t_nebula-bench.js, .wasm, and -nosimd, for its ?bench)
+#
+# `make web-dist` then takes what a host needs from here (web/dist.py).
 #
 # Each step is skipped when its result is already there; `make web-clean`
 # removes the folder.
@@ -96,10 +99,11 @@ NATIVE=${NATIVE_BUILD:-$ROOT/build}
 say "forging the data in $NATIVE"
 cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release >"$OUT/native-configure.log" 2>&1 ||
   { tail -n 30 "$OUT/native-configure.log" >&2; exit 1; }
-cmake --build "$NATIVE" -j "$JOBS" --target nebula_data >"$OUT/native-data.log" 2>&1 ||
+cmake --build "$NATIVE" -j "$JOBS" --target nebula_data nebula_icons >"$OUT/native-data.log" 2>&1 ||
   { tail -n 30 "$OUT/native-data.log" >&2; exit 1; }
 mkdir -p "$OUT/data"
 cp "$NATIVE"/data/* "$OUT/data/"
+cp "$NATIVE/icons/64x64/apps/t_nebula.png" "$OUT/icon.png"
 
 # ---- the demo -------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # setup-web.sh -- installs what the browser build needs beyond the native
 # one, if it is missing: Emscripten, Node.js and npm (the browser test drives
-# Chromium with puppeteer-core), Chromium itself, and dpkg-dev for
+# Chromium and Firefox ESR with puppeteer-core), both browsers, and dpkg-dev for
 # `apt-get source`, which fetches the Debian sources of SDL2 and libxmp that
 # the browser build compiles to WebAssembly. Called by `make web`.
 #
@@ -11,7 +11,7 @@
 # /etc/apt/sources.list.d.
 set -euo pipefail
 
-PACKAGES=(emscripten chromium dpkg-dev python3)
+PACKAGES=(emscripten chromium firefox-esr dpkg-dev python3)
 # Node.js may come from elsewhere (with its own npm); only ask for the
 # Debian packages when the commands are missing.
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)

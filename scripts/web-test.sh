@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # web-test.sh -- the browser test of the browser build (web/test/browser_test.mjs):
 # puppeteer-core from the npm registry, at the version of the committed lock
-# file, installed inside the build folder, drives Debian's Chromium against
-# the page in build-web/. Called by `make web-test`, after `make web`.
+# file, installed inside the build folder, drives Debian's Chromium and
+# Firefox ESR against build-web/dist/ and build-web/t_nebula.html. Called by
+# `make web-test`, after `make web-dist`.
 #
 #   web-test.sh bench [ARGS]  instead of the test, the browser's frame times
 #                             next to the native ones (web/test/bench.mjs;

@@ -263,7 +263,9 @@
     const context = sound.context;
     context.resume().catch(() => {});
     if (context.audioWorklet && window.AudioWorkletNode) {
-      const url = URL.createObjectURL(new Blob([WORKLET], { type: 'text/javascript' }));
+      // A page opened from a file has no origin of its own, and its blob:
+      // addresses count as another's: the worklet comes as a data: address.
+      const url = `data:text/javascript;charset=utf-8,${encodeURIComponent(WORKLET)}`;
       context.audioWorklet.addModule(url).then(() => {
         sound.node = new AudioWorkletNode(context, 'nebula-output', { numberOfInputs: 0, outputChannelCount: [2] });
         sound.port = sound.node.port;
@@ -454,7 +456,18 @@
     return;
   }
 
+  // The page in one file (t_nebula.html, made by web/dist.py) has the
+  // program and the data inside it, gzipped in base64: nothing to fetch,
+  // so that it plays when opened from the file system.
+  const embedded = window.nebulaEmbedded;
+  async function unpack(text) {
+    const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
   const dataLoaded = Promise.all(DATA_FILES.map(async (name) => {
+    if (embedded) return [name, await unpack(embedded.data[name])];
     const response = await fetch(`data/${name}`);
     if (!response.ok) throw new Error(`data/${name}: ${response.status} ${response.statusText}`);
     return [name, new Uint8Array(await response.arrayBuffer())];
@@ -508,10 +521,21 @@
   const simdProbe = new Uint8Array(
       [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
   stats.simd = params.get('simd') !== 'off' && WebAssembly.validate(simdProbe);
-  const script = document.createElement('script');
-  script.src = `${benchPage ? 't_nebula-bench' : 't_nebula'}${stats.simd ? '' : '-nosimd'}.js`;
-  script.onerror = () => fail(`${script.src} did not load`);
-  document.body.appendChild(script);
+  const programName = `${benchPage ? 't_nebula-bench' : 't_nebula'}${stats.simd ? '' : '-nosimd'}`;
+  if (embedded && !benchPage) {
+    const program = embedded.programs[programName];
+    unpack(program.wasm).then((wasm) => {
+      window.Module.wasmBinary = wasm;
+      const script = document.createElement('script');
+      script.textContent = program.js;
+      document.body.appendChild(script);
+    }).catch((e) => fail(`the program inside the page does not unpack: ${e.message}`));
+  } else {
+    const script = document.createElement('script');
+    script.src = `${programName}.js`;
+    script.onerror = () => fail(`${script.src} did not load${embedded ? ' (the bench is not in the one-file page)' : ''}`);
+    document.body.appendChild(script);
+  }
 
   Promise.all([dataLoaded, runtimeLoaded]).then(([files]) => {
     const FS = window.Module.FS;

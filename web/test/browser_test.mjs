@@ -1,27 +1,32 @@
-// browser_test.mjs -- the browser build, in a real browser.
+// browser_test.mjs -- the browser build, in real browsers.
 //
 //   node browser_test.mjs SITE NATIVE_BUILD [SHOT_DIR]
 //
-// Serves SITE (build-web/) from a static server on 127.0.0.1 and drives
-// Debian's Chromium, headless, with puppeteer-core. The native program of
-// NATIVE_BUILD, run headless first, says what to expect: the song row at
-// which each scene starts, and the game's title picture. Checks:
+// SITE is the browser build's folder (build-web/) after `make web-dist`.
+// Its dist/ is served from a static server on 127.0.0.1, and its one-file
+// page, t_nebula.html, opened from the file system; Debian's Chromium and
+// Debian's Firefox ESR (WebDriver BiDi), headless, play both, driven by
+// puppeteer-core. The native program of NATIVE_BUILD, run headless first,
+// says what to expect: the song row at which each scene starts, and the
+// game's title picture. Checks, in each browser:
 //
 //   - the page loads and runs with no console errors;
 //   - a click starts the music video, its first frame within a second;
 //   - the trace lines on the console show the scenes starting in order at
 //     the native run's song rows (scenes 2 to 7 each from a start a few
-//     seconds before it, --from row:R, to keep the run short);
+//     seconds before it, --from row:R, to keep the run short; the one-file
+//     page scene 2 only);
 //   - the picture at a few moments is not black and fills a 4:3 area of
 //     the canvas, black around it;
 //   - a key ends the music video with the credits in the text screen;
-//   - with the sound output held back (as where there is no sound device),
-//     the page's clock plays the show and the page says so; once sound
-//     runs its clock takes over without a jump;
+//   - without sound (Chromium's held back by the test, Firefox's where
+//     there is no sound device) the page's clock plays the show and the
+//     page says so; once sound runs its clock takes over without a jump;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
 //     exactly as the native program draws it, and at the game's end a link
 //     to the game kept as a mouse script, which the native program plays
 //     back as the same game;
+//   - the page asked the server for every file of dist/ and for nothing else;
 //   - ?bench times a frame of each scene and shows the figures, with the
 //     WebAssembly SIMD build and, where the browser has no SIMD, the plain
 //     one; both draw the frames they time exactly as the native bench
@@ -33,6 +38,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -48,7 +54,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 't_nebula-browser-test-'))
 
 let failures = 0;
 function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${label ? `[${label}] ` : ''}${what}${detail ? ` (${detail})` : ''}`);
   if (!ok) failures++;
   return ok;
 }
@@ -128,12 +134,20 @@ const nativeBench = runNativeBench();
 
 // ---- the static server -----------------------------------------------------------
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+// dist/ at the root, every request noted; the whole build folder (with the
+// bench page) under /build/.
+const dist = path.join(site, 'dist'), single = path.join(site, 't_nebula.html');
+const requested = new Set();
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+                '.png': 'image/png' };
 const server = http.createServer((request, response) => {
-  const wanted = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
-  let file = path.join(site, wanted);
-  if (!file.startsWith(site)) { response.writeHead(403); response.end(); return; }
-  if (wanted.endsWith('/')) file = path.join(file, 'index.html');
+  let wanted = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+  let root = dist;
+  if (wanted.startsWith('/build/')) { root = site; wanted = wanted.slice('/build'.length); }
+  if (wanted.endsWith('/')) wanted += 'index.html';
+  const file = path.join(root, wanted);
+  if (!file.startsWith(root)) { response.writeHead(403); response.end(); return; }
+  if (root === dist) requested.add(path.relative(dist, file));
   fs.readFile(file, (error, data) => {
     if (error) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
@@ -143,14 +157,32 @@ const server = http.createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-// ---- the browser ----------------------------------------------------------------
+// Every file under `dir`, as paths relative to it.
+const filesUnder = (dir) => fs.readdirSync(dir, { recursive: true })
+  .filter((f) => fs.statSync(path.join(dir, f)).isFile()).map((f) => String(f)).sort();
 
-const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`,
-              '--autoplay-policy=user-gesture-required'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null });
+// ---- the browsers -------------------------------------------------------------------
+
+// Debian's Chromium, and Debian's Firefox ESR over WebDriver BiDi: both
+// from the system, none downloaded.
+function launch(name) {
+  const profile = fs.mkdtempSync(path.join(scratch, `${name}-`));
+  if (name === 'firefox') {
+    const firefox = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
+    return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true, userDataDir: profile,
+                              defaultViewport: null, protocol: 'webDriverBiDi' });
+  }
+  const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
+  return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null });
+}
+
+// What each run of the pages is against: the browser, and the page's
+// address (dist/ from the server, or the one-file page from the file system).
+let browser = null, pageUrl = '', label = '';
 
 // Opens the page at `query`, with the console collected: `events` are the
 // trace lines, `errors` the console errors and uncaught exceptions.
@@ -181,7 +213,7 @@ async function open(query, { holdSound = false } = {}) {
     }
   });
   page.on('pageerror', (error) => run.errors.push(error.message));
-  await page.goto(`${origin}/index.html${query}`);
+  await page.goto(`${pageUrl}${query}`);
   await page.waitForFunction('window.nebula && window.nebula.ready', { timeout: 60000 });
   return run;
 }
@@ -199,7 +231,7 @@ async function until(run, test, ms, what) {
 // the share of non-black pixels in the area, and whether anything outside
 // the area is not black.
 async function look(run, name) {
-  await run.page.screenshot({ path: path.join(shotDir, `${name}.png`) });
+  await run.page.screenshot({ path: path.join(shotDir, `${label.replace(/\W+/g, '-')}-${name}.png`) });
   return run.page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const { width, height } = canvas;
@@ -233,76 +265,77 @@ function checkPicture(seen, what, { fills = true } = {}) {
 const sceneEvent = (run, scene, after = 0) => run.events.find((e, i) => i >= after && e.event === 'scene' && e.scene === scene);
 const nativeStart = (scene) => nativeScenes.find((e) => e.scene === scene);
 
-try {
-  check(nativeScenes.length === 7, 'the native headless run traces seven scenes');
+// ---- the checks, each on a page of its own ----------------------------------------
 
-  // ---- the music video from the start, then a key ------------------------------
-  {
-    const run = await open('');
-    await run.page.click('#overlay');
-    const first = await until(run, (r) => sceneEvent(r, 1), 5000, 'scene 1 starts');
-    if (first) check(first.song_row === nativeStart(1).song_row, 'scene 1 starts at the native row', `row ${first.song_row}`);
-    const stats = await run.page.evaluate(() => window.nebula);
-    const firstFrame = stats.firstFrameAt - stats.startedAt;
-    check(stats.frames > 0 && firstFrame < 1000, 'the first frame comes within 1 s of the click', `${firstFrame.toFixed(0)} ms`);
-    await sleep(4000);
-    checkPicture(await look(run, 'video-4s'), 'the title 4 s in', { fills: false });
-    const frames = (await run.page.evaluate(() => window.nebula.frames)) - stats.frames;
-    // At most 280 (70 a second); a busy machine drawing the canvas in
-    // software shows fewer, but the show must go on.
-    check(frames > 100, 'frames keep coming', `${frames} in 4 s`);
+// The music video from the start, then a key.
+async function checkVideo() {
+  const run = await open('');
+  await run.page.click('#overlay');
+  const first = await until(run, (r) => sceneEvent(r, 1), 5000, 'scene 1 starts');
+  if (first) check(first.song_row === nativeStart(1).song_row, 'scene 1 starts at the native row', `row ${first.song_row}`);
+  const stats = await run.page.evaluate(() => window.nebula);
+  const firstFrame = stats.firstFrameAt - stats.startedAt;
+  check(stats.frames > 0 && firstFrame < 1000, 'the first frame comes within 1 s of the click', `${firstFrame.toFixed(0)} ms`);
+  await sleep(4000);
+  checkPicture(await look(run, 'video-4s'), 'the title 4 s in', { fills: false });
+  const frames = (await run.page.evaluate(() => window.nebula.frames)) - stats.frames;
+  // At most 280 (70 a second); a busy machine drawing the canvas in
+  // software shows fewer, but the show must go on.
+  check(frames > 100, 'frames keep coming', `${frames} in 4 s`);
 
-    await run.page.keyboard.press('KeyA');
-    await until(run, (r) => r.events.find((e) => e.event === 'mode' && e.mode === 'text'), 5000, 'a key leads to the text mode');
-    await until(run, (r) => r.events.find((e) => e.event === 'hold'), 15000, 'the credits come to their end');
-    check(run.console.some((t) => t.includes('Release')), 'the credits are written');
-    checkPicture(await look(run, 'credits'), 'the credits', { fills: false });
-    await run.page.keyboard.press('KeyB');
-    await until(run, (r) => r.events.find((e) => e.event === 'exit'), 5000, 'the last key ends the program');
-    check((await run.page.evaluate(() => window.nebula.exitCode)) === 0, 'the music video ends with exit code 0');
-    check(run.errors.length === 0, 'no console errors in the music video', run.errors.join(' | '));
-    await run.page.close();
-  }
+  await run.page.keyboard.press('KeyA');
+  await until(run, (r) => r.events.find((e) => e.event === 'mode' && e.mode === 'text'), 5000, 'a key leads to the text mode');
+  await until(run, (r) => r.events.find((e) => e.event === 'hold'), 15000, 'the credits come to their end');
+  check(run.console.some((t) => t.includes('Release')), 'the credits are written');
+  checkPicture(await look(run, 'credits'), 'the credits', { fills: false });
+  await run.page.keyboard.press('KeyB');
+  await until(run, (r) => r.events.find((e) => e.event === 'exit'), 5000, 'the last key ends the program');
+  check((await run.page.evaluate(() => window.nebula.exitCode)) === 0, 'the music video ends with exit code 0');
+  check(run.errors.length === 0, 'no console errors in the music video', run.errors.join(' | '));
+  await run.page.close();
+}
 
-  // ---- no sound output, then sound ----------------------------------------------
-  {
-    const run = await open('', { holdSound: true });
-    await run.page.click('#overlay');
-    await sleep(2500);
-    const held = await run.page.evaluate(() => ({ sound: window.nebula.sound(), frames: window.nebula.frames,
-                                                   line: document.getElementById('nosound').textContent }));
-    check(held.sound.clock === 'page' && held.frames > 100 && held.sound.heard > 1.5 * held.sound.rate,
-          'with the sound output held, the page clock plays the show',
-          `${held.frames} frames, ${(held.sound.heard / held.sound.rate).toFixed(2)} s of music in 2.5 s`);
-    check(/no sound/i.test(held.line), 'the page says that there is no sound', held.line);
-    // The clock read every 20 ms while the sound output starts.
-    const series = await run.page.evaluate(async () => {
-      const seen = [];
-      window.releaseSound();
-      for (let i = 0; i < 100; i++) {
-        const s = window.nebula.sound();
-        seen.push({ at: performance.now(), heard: s.heard, clock: s.clock, rate: s.rate });
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-      return seen;
-    });
-    const last = series[series.length - 1];
-    check(last.clock === 'audio', 'once the sound output runs, its clock takes over', last.clock);
-    let worst = 0;
-    for (let i = 1; i < series.length; i++) {
-      const music = (series[i].heard - series[i - 1].heard) / series[i].rate * 1000, real = series[i].at - series[i - 1].at;
-      worst = Math.max(worst, Math.abs(music - real));
+// With no sound output, then sound: the clock that takes over goes on from
+// the same sample (Chromium, whose sound the test can hold back and let go).
+async function checkNoSoundThenSound() {
+  const run = await open('', { holdSound: true });
+  await run.page.click('#overlay');
+  await sleep(2500);
+  const held = await run.page.evaluate(() => ({ sound: window.nebula.sound(), frames: window.nebula.frames,
+                                                 line: document.getElementById('nosound').textContent }));
+  check(held.sound.clock === 'page' && held.frames > 100 && held.sound.heard > 1.5 * held.sound.rate,
+        'with the sound output held, the page clock plays the show',
+        `${held.frames} frames, ${(held.sound.heard / held.sound.rate).toFixed(2)} s of music in 2.5 s`);
+  check(/no sound/i.test(held.line), 'the page says that there is no sound', held.line);
+  // The clock read every 20 ms while the sound output starts.
+  const series = await run.page.evaluate(async () => {
+    const seen = [];
+    window.releaseSound();
+    for (let i = 0; i < 100; i++) {
+      const s = window.nebula.sound();
+      seen.push({ at: performance.now(), heard: s.heard, clock: s.clock, rate: s.rate });
+      await new Promise((resolve) => setTimeout(resolve, 20));
     }
-    check(worst < 60, 'the music time goes on with real time across the change, without a jump',
-          `worst step ${worst.toFixed(1)} ms off`);
-    check((await run.page.evaluate(() => document.getElementById('nosound').textContent)) === '',
-          'the no-sound line goes once sound plays');
-    check(run.errors.length === 0, 'no console errors without sound', run.errors.join(' | '));
-    await run.page.close();
+    return seen;
+  });
+  const last = series[series.length - 1];
+  check(last.clock === 'audio', 'once the sound output runs, its clock takes over', last.clock);
+  let worst = 0;
+  for (let i = 1; i < series.length; i++) {
+    const music = (series[i].heard - series[i - 1].heard) / series[i].rate * 1000, real = series[i].at - series[i - 1].at;
+    worst = Math.max(worst, Math.abs(music - real));
   }
+  check(worst < 60, 'the music time goes on with real time across the change, without a jump',
+        `worst step ${worst.toFixed(1)} ms off`);
+  check((await run.page.evaluate(() => document.getElementById('nosound').textContent)) === '',
+        'the no-sound line goes once sound plays');
+  check(run.errors.length === 0, 'no console errors without sound', run.errors.join(' | '));
+  await run.page.close();
+}
 
-  // ---- each scene's start, from a few seconds before it ------------------------
-  for (let scene = 2; scene <= 7; scene++) {
+// Each scene's start, from a few seconds before it.
+async function checkSceneStarts(which) {
+  for (const scene of which) {
     const expected = nativeStart(scene).song_row;
     const run = await open(`?from=row:${expected - 25}`);
     await run.page.click('#overlay');
@@ -323,63 +356,66 @@ try {
     check(run.errors.length === 0, `no console errors around scene ${scene}`, run.errors.join(' | '));
     await run.page.close();
   }
+}
 
-  // ---- the light show ------------------------------------------------------------
-  {
-    const run = await open('?mode=lights');
-    await run.page.click('#overlay');
-    await until(run, (r) => r.events.find((e) => e.event === 'lights'), 5000, 'the light show starts');
-    check(await run.page.evaluate(() => !document.getElementById('lamps').hidden &&
-                                        document.querySelectorAll('#lamps i.on').length === 1),
-          'the lamps show one light at a time');
-    check(run.errors.length === 0, 'no console errors in the light show', run.errors.join(' | '));
-    await run.page.close();
+// The light show.
+async function checkLights() {
+  const run = await open('?mode=lights');
+  await run.page.click('#overlay');
+  await until(run, (r) => r.events.find((e) => e.event === 'lights'), 5000, 'the light show starts');
+  check(await run.page.evaluate(() => !document.getElementById('lamps').hidden &&
+                                      document.querySelectorAll('#lamps i.on').length === 1),
+        'the lamps show one light at a time');
+  check(run.errors.length === 0, 'no console errors in the light show', run.errors.join(' | '));
+  await run.page.close();
+}
+
+// The game's title, then a game whose end keeps it as a mouse script.
+async function checkGameTitle() {
+  const run = await open('?mode=playgame');
+  await run.page.click('#overlay');
+  await sleep(1000);
+  const shown = await run.page.evaluate(() => {
+    const p = window.nebula.picture();
+    return p && { width: p.width, height: p.height, rgba: p.rgba };
+  });
+  const same = shown && shown.width === 320 && shown.height === 200 &&
+               Buffer.from(shown.rgba, 'base64').equals(gameTitle.rgba);
+  check(same, "?mode=playgame shows the game's title as the native program draws it");
+  checkPicture(await look(run, 'game-title'), "the game's title", { fills: false });
+
+  // A few shots, then a key: the game's end offers the game kept as a
+  // mouse script, which the native program plays back as the same game.
+  await until(run, (r) => r.events.find((e) => e.event === 'game_start'), 10000, 'the game starts');
+  const area = await run.page.evaluate(() => window.nebula.area());
+  for (let i = 0; i < 5; i++) {
+    await run.page.mouse.click(area.x + area.w * (0.2 + 0.15 * i), area.y + area.h * (0.2 + 0.1 * i));
+    await sleep(200);
   }
-
-  // ---- the game's title ------------------------------------------------------------
-  {
-    const run = await open('?mode=playgame');
-    await run.page.click('#overlay');
-    await sleep(1000);
-    const shown = await run.page.evaluate(() => {
-      const p = window.nebula.picture();
-      return p && { width: p.width, height: p.height, rgba: p.rgba };
-    });
-    const same = shown && shown.width === 320 && shown.height === 200 &&
-                 Buffer.from(shown.rgba, 'base64').equals(gameTitle.rgba);
-    check(same, "?mode=playgame shows the game's title as the native program draws it");
-    checkPicture(await look(run, 'game-title'), "the game's title", { fills: false });
-
-    // A few shots, then a key: the game's end offers the game kept as a
-    // mouse script, which the native program plays back as the same game.
-    await until(run, (r) => r.events.find((e) => e.event === 'game_start'), 10000, 'the game starts');
-    const area = await run.page.evaluate(() => window.nebula.area());
-    for (let i = 0; i < 5; i++) {
-      await run.page.mouse.click(area.x + area.w * (0.2 + 0.15 * i), area.y + area.h * (0.2 + 0.1 * i));
-      await sleep(200);
-    }
-    await run.page.keyboard.press('Space');
-    const kept = await run.page.waitForFunction(() => window.nebula.keptGame, { timeout: 10000 })
-      .then((h) => h.jsonValue()).catch(() => null);
-    check(kept && kept.startsWith('# t_nebula ') && /\ngame 150 [0-9a-f]{8} /.test(kept) && / key\n/.test(kept),
-          "the game's end keeps the game as a mouse script", kept ? kept.slice(0, 120) : 'none');
-    check(await run.page.evaluate(() => { const a = document.getElementById('kept'); return !!a && a.download === 't_nebula-game.txt'; }),
-          "the game's end offers it as a download link");
-    if (kept) {
-      const file = path.join(scratch, 'kept.txt'), replay = path.join(scratch, 'kept.jsonl');
-      fs.writeFileSync(file, kept);
-      runNative(['playgame', '--headless', '--mouse-script', file, '--trace', replay], 1);
-      const course = (events) => events.filter((e) => ['game_start', 'hit', 'miss', 'game_end'].includes(e.event))
-        .map((e) => JSON.stringify([e.event, e.game_tick, e.target, e.score, e.energy, e.reason]));
-      const seen = course(run.events), again = course(readTrace(replay));
-      check(seen.length >= 2 && seen.join() === again.join(), 'played back natively, the kept game is the same game',
-            `${seen.length} and ${again.length} events`);
-    }
-    check(run.errors.length === 0, 'no console errors in the game', run.errors.join(' | '));
-    await run.page.close();
+  await run.page.keyboard.press('KeyE');  // (WebDriver BiDi knows no "Space")
+  const kept = await run.page.waitForFunction(() => window.nebula.keptGame, { timeout: 10000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  check(kept && kept.startsWith('# t_nebula ') && /\ngame 150 [0-9a-f]{8} /.test(kept) && / key\n/.test(kept),
+        "the game's end keeps the game as a mouse script", kept ? kept.slice(0, 120) : 'none');
+  check(await run.page.evaluate(() => { const a = document.getElementById('kept'); return !!a && a.download === 't_nebula-game.txt'; }),
+        "the game's end offers it as a download link");
+  if (kept) {
+    const file = path.join(scratch, 'kept.txt'), replay = path.join(scratch, 'kept.jsonl');
+    fs.writeFileSync(file, kept);
+    runNative(['playgame', '--headless', '--mouse-script', file, '--trace', replay], 1);
+    const course = (events) => events.filter((e) => ['game_start', 'hit', 'miss', 'game_end'].includes(e.event))
+      .map((e) => JSON.stringify([e.event, e.game_tick, e.target, e.score, e.energy, e.reason]));
+    const seen = course(run.events), again = course(readTrace(replay));
+    check(seen.length >= 2 && seen.join() === again.join(), 'played back natively, the kept game is the same game',
+          `${seen.length} and ${again.length} events`);
   }
+  check(run.errors.length === 0, 'no console errors in the game', run.errors.join(' | '));
+  await run.page.close();
+}
 
-  // ---- the bench page, with and without WebAssembly SIMD -----------------------------
+// The bench page, with and without WebAssembly SIMD (not in dist/ unless
+// asked for: from the build folder).
+async function checkBench() {
   // Both builds must draw every frame the bench times exactly as the native
   // bench does: each reports a digest of its frames per scene.
   for (const simd of [true, false]) {
@@ -395,7 +431,7 @@ try {
         WebAssembly.validate = (bytes) => (bytes.length === 31 ? false : validate(bytes));
       });
     }
-    await page.goto(`${origin}/index.html?bench`);
+    await page.goto(`${origin}/build/index.html?bench`);
     await page.waitForFunction('window.nebula && window.nebula.exitCode !== null', { timeout: 120000 });
     const bench = await page.evaluate(() => ({ code: window.nebula.exitCode, rows: window.nebula.bench || [],
                                                simd: window.nebula.simd,
@@ -413,11 +449,74 @@ try {
           `?bench (${build}) draws each scene's timed frames exactly as the native bench`,
           differ.map((n) => n.scene).join(', '));
     check(errors.length === 0, `no console errors on the bench page (${build})`, errors.join(' | '));
-    if (simd) await page.screenshot({ path: path.join(shotDir, 'bench.png') });
+    if (simd) await page.screenshot({ path: path.join(shotDir, `${label.replace(/\W+/g, '-')}-bench.png`) });
     await page.close();
   }
+}
+
+// The plain build, which a browser without WebAssembly SIMD gets: the
+// music video starts as the other one does.
+async function checkPlainBuild() {
+  const run = await open('?simd=off');
+  await run.page.click('#overlay');
+  const first = await until(run, (r) => sceneEvent(r, 1), 5000, 'scene 1 starts in the plain build');
+  const simd = await run.page.evaluate(() => window.nebula.simd);
+  check(first && first.song_row === nativeStart(1).song_row && simd === false,
+        '?simd=off plays the plain build from the native row', first ? `row ${first.song_row}` : '');
+  check(run.errors.length === 0, 'no console errors in the plain build', run.errors.join(' | '));
+  await run.page.close();
+}
+
+// In a browser without sound (Firefox ESR with no sound device) the page's
+// clock plays the show and the page says so; with sound, no such line.
+async function checkSoundLine() {
+  const run = await open('');
+  await run.page.click('#overlay');
+  await sleep(2000);
+  const seen = await run.page.evaluate(() => ({ sound: window.nebula.sound(), line: document.getElementById('nosound').textContent }));
+  check(seen.sound.heard > 1.5 * seen.sound.rate, 'the music time moves on', `${(seen.sound.heard / seen.sound.rate).toFixed(2)} s in 2 s`);
+  check(seen.sound.clock === 'audio' ? seen.line === '' : /no sound/i.test(seen.line),
+        'the page says whether there is sound', `${seen.sound.kind}, ${seen.sound.clock} clock, state ${seen.sound.state}`);
+  check(run.errors.length === 0, 'no console errors', run.errors.join(' | '));
+  await run.page.close();
+}
+
+const TARGETS = [
+  { label: 'Chromium, dist/', browser: 'chromium', url: `${origin}/index.html`, served: true },
+  { label: 'Firefox ESR, dist/', browser: 'firefox', url: `${origin}/index.html`, served: true },
+  { label: 'Chromium, t_nebula.html from file://', browser: 'chromium', url: pathToFileURL(single).href },
+  { label: 'Firefox ESR, t_nebula.html from file://', browser: 'firefox', url: pathToFileURL(single).href },
+];
+
+try {
+  check(nativeScenes.length === 7, 'the native headless run traces seven scenes');
+  for (const target of TARGETS) {
+    label = target.label;
+    pageUrl = target.url;
+    browser = await launch(target.browser);
+    try {
+      if (target.served) requested.clear();
+      await checkVideo();
+      if (target.browser === 'chromium' && target.served) await checkNoSoundThenSound();
+      else await checkSoundLine();
+      // The one-file page: the first scene change is enough.
+      await checkSceneStarts(target.served ? [2, 3, 4, 5, 6, 7] : [2]);
+      if (target.served) {
+        await checkLights();
+        await checkGameTitle();
+        await checkPlainBuild();
+        const inFolder = filesUnder(dist), asked = [...requested].sort();
+        const missing = asked.filter((f) => !inFolder.includes(f)), unused = inFolder.filter((f) => !asked.includes(f));
+        check(missing.length === 0 && unused.length === 0, 'the page asked for every file of dist/ and for nothing else',
+              `${inFolder.length} files; missing: ${missing.join(', ') || 'none'}; unused: ${unused.join(', ') || 'none'}`);
+      }
+      if (target.browser === 'chromium' && target.served) await checkBench();
+    } finally {
+      await browser.close();
+    }
+  }
+  label = '';
 } finally {
-  await browser.close();
   server.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
