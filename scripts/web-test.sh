@@ -30,4 +30,10 @@ if [ "${1:-}" = bench ]; then
   shift
   exec node "$TEST/bench.mjs" "$NATIVE" "$OUT" "$@"
 fi
+# The page, in both forms, names the version the programs, the manual pages
+# and debian/changelog name.
+cmake --build "$NATIVE" -j "${JOBS:-2}" --target t_nebula-setup t_nebula-forge >/dev/null
+cmake -DVERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")" -DBUILD_DIR="$NATIVE" \
+  -DCHANGELOG="$ROOT/debian/changelog" "-DWEB_PAGE=$OUT/dist/index.html;$OUT/t_nebula.html" \
+  -P "$ROOT/cmake/version_agrees.cmake"
 node "$TEST/browser_test.mjs" "$OUT" "$NATIVE"
