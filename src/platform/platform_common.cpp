@@ -24,7 +24,6 @@
 #include "platform/mouse_script.h"
 #include "platform/paths.h"
 #include "image/png_write.h"
-#include "backends/headless/headless.h"
 #include "platform/private/platform_internal.h"
 #include "capture/record.h"
 
@@ -196,9 +195,13 @@ void LightSinkRelease() {
     machine.lightsVersion.fetch_add(1);
 }
 
-// The time-dependent calls go to the virtual clock in headless runs and,
-// in the window, while a seek plays the show up to its point.
-bool OnVirtualClock() { return machine.options.headless || machine.seeking; }
+// The run's back-end is the virtual clock headless, else the screen's; the
+// time-dependent calls go to the virtual clock while a seek plays the show
+// up to its point, and to the run's own back-end from its end on.
+void ChooseBackends() {
+    machine.run = machine.options.headless ? &HeadlessBackend() : &ScreenBackend();
+    machine.now = machine.seeking ? &HeadlessBackend() : machine.run;
+}
 
 }  // namespace
 
@@ -282,6 +285,7 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         outputFailed.store(false);
     }
     machine.seeking = machine.options.SeekRequested();
+    ChooseBackends();
     seekEndRoutines.clear();
 
     PlatformForgetFolders();
@@ -328,8 +332,8 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         ScriptStart(std::move(script));
     }
     *exitCode = kExitCantCreate;
-    bool ok = machine.options.headless ? HeadlessInit(error, exitCode) : WindowInit(error);
-    if (ok && !machine.options.headless && machine.seeking) ok = HeadlessInit(error, exitCode);
+    bool ok = machine.run->init(error, exitCode);
+    if (ok && machine.now != machine.run) ok = machine.now->init(error, exitCode);
     if (!ok) {
         CloseTrace();
         return false;
@@ -341,11 +345,9 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
 void PlatformShutdown() {
     ReleaseKeyboardLights();
     if (!machine.initialised) return;
-    if (machine.options.headless)
-        HeadlessShutdown();
-    else
-        WindowShutdown();
+    machine.run->shutdown();
     machine.seeking = false;
+    ChooseBackends();
     CloseTrace();
     machine.initialised = false;
 }
@@ -365,16 +367,12 @@ void PlatformExit(int code) {
     if (exitInterceptor) exitInterceptor(code);
     // A run that ends as it should, in text mode, leaves its last screen
     // in the window until the user is done with it.
-    if (!exiting && machine.initialised && !machine.options.headless && (code == 0 || code == 1) &&
-        pendingSignal == 0 && !outputFailed.load())
-        WindowHoldLastScreen();
+    if (!exiting && machine.initialised && (code == 0 || code == 1) && pendingSignal == 0 && !outputFailed.load())
+        machine.run->holdLastScreen();
     exiting = true;
     // The clocks stop first, like interrupts being unhooked, so that no
     // hook runs while the clean-ups take things apart.
-    if (machine.initialised && !machine.options.headless) {
-        DisplayClockStop();
-        GameClockStop();
-    }
+    if (machine.initialised) machine.run->clocksStop();
     // The keyboard's own lights come back first of all.
     ReleaseKeyboardLights();
     // A game cut short is kept as far as it went.
@@ -388,10 +386,7 @@ void PlatformExit(int code) {
     }
     LightSinkRelease();
     if (machine.initialised) {
-        if (machine.options.headless)
-            HeadlessAtExit();
-        else
-            WindowAtExit();
+        machine.run->atExit();
         // A failed output is not a run that ended well.
         if (outputFailed.load() && (code == 0 || code == 1)) code = kExitIoError;
         std::string event = "\"event\":\"exit\",\"code\":" + std::to_string(code);
@@ -509,16 +504,18 @@ void PlatformOnSeekEnd(void (*fn)()) {
 void PlatformEndSeek() {
     if (!machine.seeking) return;
     machine.seeking = false;
-    const int64_t tick = HeadlessDisplayTick();
+    const Backend& seek = *machine.now;  // the virtual clock
+    ChooseBackends();
+    const int64_t tick = seek.displayTick();
     TraceLine(tick, "\"event\":\"seek\",\"to\":\"" + machine.options.seekText + "\",\"mode\":\"" +
                         (machine.graphics ? "graphics" : "text") + "\"");
     if (machine.lightsShown.exchange(false)) PlatformSetLights(machine.lights.load());  // traced afresh
-    if (!machine.options.headless) {
+    if (machine.run != &seek) {
         // The window opens on the picture of the seek point, and its clock
         // goes on from the tick the virtual one reached.
-        HeadlessShutdown();
-        DisplayClockStart(tick);
-        WindowOpenForMode();
+        seek.shutdown();
+        machine.run->clocksFrom(tick);
+        machine.run->showMode();
     }
     for (void (*fn)() : seekEndRoutines) fn();
 }
@@ -526,7 +523,7 @@ void PlatformEndSeek() {
 // ---- display modes, frame buffer, DAC ---------------------------------------
 
 void PlatformStartDisplay() {
-    if (!machine.options.headless) WindowStartDisplay();
+    machine.run->startDisplay();
 }
 
 void PlatformSetGraphicsMode() {
@@ -534,7 +531,7 @@ void PlatformSetGraphicsMode() {
     std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);
     machine.graphics = true;
     PlatformTrace("\"event\":\"mode\",\"mode\":\"graphics\"");
-    if (!OnVirtualClock()) WindowOpenForMode();
+    machine.now->showMode();
 }
 
 void PlatformSetTextMode() {
@@ -546,7 +543,7 @@ void PlatformSetTextMode() {
     machine.graphics = false;
     machine.textScreen = true;
     PlatformTrace("\"event\":\"mode\",\"mode\":\"text\"");
-    if (!OnVirtualClock()) WindowOpenForMode();
+    machine.now->showMode();
 }
 
 
@@ -572,28 +569,15 @@ void PlatformFrameShown() {
         if (void (*hook)() = machine.frameHook.load()) hook();
         return;
     }
-    if (OnVirtualClock())
-        HeadlessFrameShown();
-    else
-        WindowFrameShown();
+    machine.now->frameShown();
 }
 
-void PlatformWaitRetrace() {
-    if (OnVirtualClock())
-        HeadlessWaitRetrace();
-    else
-        WindowWaitRetrace();
-}
+void PlatformWaitRetrace() { machine.now->waitRetrace(); }
 
-void PlatformIdle(WaitClock clock) {
-    if (OnVirtualClock())
-        HeadlessIdle(clock);
-    else
-        WindowIdle();
-}
+void PlatformIdle(WaitClock clock) { machine.now->idle(clock); }
 
 bool PlatformKeyWaiting() {
-    bool waiting = OnVirtualClock() ? HeadlessKeyWaiting() : WindowKeyWaiting();
+    bool waiting = machine.now->keyWaiting();
     if (ScriptLoaded()) {
         // A key of one's own leaves the kept game's course where it stands.
         if (waiting) ScriptLeave();
@@ -605,19 +589,16 @@ bool PlatformKeyWaiting() {
 }
 
 void PlatformDelayMs(int ms) {
-    if (OnVirtualClock())
-        HeadlessDelayMs(ms);
-    else
-        WindowDelayMs(ms);
+    machine.now->delayMs(ms);
     // The game's one wait within a frame is the flash of a miss.
     AwaitKeptTick(ScriptEntryKind::Miss);
 }
 
 void PlatformSetFrameHook(void (*hook)()) { machine.frameHook.store(hook); }
 
-int64_t PlatformDisplayTick() { return OnVirtualClock() ? HeadlessDisplayTick() : WindowDisplayTick(); }
+int64_t PlatformDisplayTick() { return machine.now->displayTick(); }
 
-int64_t PlatformLastShownTick() { return OnVirtualClock() ? HeadlessLastShownTick() : WindowLastShownTick(); }
+int64_t PlatformLastShownTick() { return machine.now->lastShownTick(); }
 
 void PlatformSetAudioPump(void (*pump)()) { machine.audioPump.store(pump); }
 
@@ -631,13 +612,13 @@ int CloseExitCode() { return machine.closeExitCode; }
 
 void PauseBegin() {
     PlatformTrace("\"event\":\"pause\"");
-    if (!machine.options.headless) ClocksPause(true);
+    machine.run->clocksPause(true);
     if (void (*hook)(bool) = machine.pauseHook.load()) hook(true);
 }
 
 void PauseEnd(int64_t pausedTicks) {
     if (void (*hook)(bool) = machine.pauseHook.load()) hook(false);
-    if (!machine.options.headless) ClocksPause(false);
+    machine.run->clocksPause(false);
     PlatformTrace("\"event\":\"resume\",\"paused_ticks\":" + std::to_string(pausedTicks));
 }
 
@@ -658,7 +639,7 @@ void CountedGameTick() {
 
 namespace plat {
 
-int64_t GameTicksNow() { return OnVirtualClock() ? HeadlessGameTicks() : machine.gameCount.load(); }
+int64_t GameTicksNow() { return machine.now->gameTicks(); }
 
 }  // namespace plat
 
@@ -679,11 +660,11 @@ void PlatformStartGameClock(void (*hook)()) {
     else if (!o.headless && !ScriptLoaded())
         KeepStart(LastGamePath(), false);
 #endif
-    if (!machine.options.headless) GameClockStart();
+    machine.run->gameClockStart();
 }
 
 void PlatformStopGameClock() {
-    if (!machine.options.headless) GameClockStop();
+    machine.run->gameClockStop();
     machine.gameHook.store(nullptr);
     KeepFinish(GameTicksNow(), false);
 }
@@ -692,7 +673,7 @@ void PlatformStopGameClock() {
 
 bool PlatformMousePresent() {
     if (machine.options.noMouse) return false;
-    return machine.options.headless ? HeadlessMousePresent() : true;
+    return machine.run->mousePresent();
 }
 
 void PlatformMouseReset() {
@@ -711,10 +692,7 @@ void PlatformMouseRange(int xMin, int yMin, int xMax, int yMax) {
 static void AwaitKeptTick(ScriptEntryKind kind) {
     const ScriptEntry* e = ScriptNextEntry();
     if (!e || e->kind != kind) return;
-    if (OnVirtualClock())
-        HeadlessForceGameClock(e->tick);
-    else
-        while (GameTicksNow() < e->tick) PlatformIdle(WaitClock::Game);
+    machine.now->gameClockTo(e->tick);
 }
 
 void PlatformMouseRead(int* x, int* y, int* buttons) {
@@ -723,8 +701,8 @@ void PlatformMouseRead(int* x, int* y, int* buttons) {
         if (ScriptLoaded()) {
             AwaitKeptTick(ScriptEntryKind::Mouse);
             ScriptMouseRead(GameTicksNow(), &mx, &my, &b);
-        } else if (!machine.options.headless) {
-            WindowMouseRead(&mx, &my, &b);
+        } else {
+            machine.run->mouseRead(&mx, &my, &b);
         }
     }
     *x = std::clamp(mx, machine.mouseXMin, machine.mouseXMax);
@@ -737,7 +715,7 @@ void PlatformMouseRead(int* x, int* y, int* buttons) {
 void PlatformMouseCapture(bool on) {
     machine.inPlay = on;
     // A game played back leaves the pointer to the one watching.
-    if (!machine.options.headless) WindowMouseCapture(on && !ScriptLoaded());
+    machine.run->mouseCapture(on && !ScriptLoaded());
     if (!on) AwaitKeptTick(ScriptEntryKind::End);
 }
 

@@ -27,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "backends/headless/headless.h"
 #include "capture/contact_sheet.h"
 #include "capture/record.h"
 #include "platform/exit_codes.h"
@@ -35,6 +34,10 @@
 #include "platform/private/platform_internal.h"
 
 namespace nebula::plat {
+
+// Two of the table's entries (below), which others call first.
+bool HeadlessKeyWaiting();
+void HeadlessForceGameClock(int64_t tick);
 
 namespace {
 
@@ -251,5 +254,47 @@ void HeadlessAtExit() {
     std::string error;
     if (!ContactSheetWrite(file, &error)) PlatformOutputFailed("cannot write the contact sheet " + error);
 }
+
+// ---- the table -----------------------------------------------------------------
+
+namespace {
+
+// What the virtual clock has no part in: a display, real-time clocks, a
+// pointer, a last screen held for the user.
+void Nothing() {}
+void NoTick(int64_t) {}
+void NoSwitch(bool) {}
+void NoMouse(int*, int*, int*) {}
+
+constexpr Backend kHeadless = {
+    .name = "headless",
+    .init = HeadlessInit,
+    .shutdown = HeadlessShutdown,
+    .startDisplay = Nothing,
+    .showMode = Nothing,
+    .frameShown = HeadlessFrameShown,
+    .waitRetrace = HeadlessWaitRetrace,
+    .idle = HeadlessIdle,
+    .keyWaiting = HeadlessKeyWaiting,
+    .delayMs = HeadlessDelayMs,
+    .displayTick = HeadlessDisplayTick,
+    .lastShownTick = HeadlessLastShownTick,
+    .gameTicks = HeadlessGameTicks,
+    .gameClockTo = HeadlessForceGameClock,
+    .clocksFrom = NoTick,
+    .clocksStop = Nothing,
+    .clocksPause = NoSwitch,
+    .gameClockStart = Nothing,
+    .gameClockStop = Nothing,
+    .mousePresent = HeadlessMousePresent,
+    .mouseRead = NoMouse,  // the script's mouse is read by the door (mouse_script.h)
+    .mouseCapture = NoSwitch,
+    .holdLastScreen = Nothing,
+    .atExit = HeadlessAtExit,
+};
+
+}  // namespace
+
+const Backend& HeadlessBackend() { return kHeadless; }
 
 }  // namespace nebula::plat

@@ -212,7 +212,9 @@ void WaitPast(int64_t tick) {
 
 // ---- the back-end -----------------------------------------------------------------------
 
-bool WindowInit(std::string*) {
+namespace {
+
+bool Init(std::string*, int*) {
     page.displayTick = 0;
     page.display.running = page.game.running = false;
     page.screenUp = false;
@@ -224,15 +226,15 @@ bool WindowInit(std::string*) {
     return true;
 }
 
-void WindowShutdown() {
+void Shutdown() {
     page.display.running = false;
     page.game.running = false;
 }
 
 // The page is the display, there from the start: nothing to connect to.
-void WindowStartDisplay() {}
+void StartDisplay() {}
 
-void WindowOpenForMode() {
+void ShowMode() {
     // Until the first graphics mode the text goes to the console only.
     if (!page.screenUp) {
         if (!machine.graphics) return;
@@ -242,7 +244,7 @@ void WindowOpenForMode() {
     Present();
 }
 
-void WindowFrameShown() {
+void FrameShown() {
     TakeKeys();
     if (!machine.options.uncapped)
         WaitPast(page.lastPresent);
@@ -252,23 +254,23 @@ void WindowFrameShown() {
     page.lastShown = page.lastPresent;
 }
 
-void WindowWaitRetrace() {
+void WaitRetrace() {
     WaitPast(page.displayTick);
     Present();
 }
 
-void WindowIdle() {
+void Idle(WaitClock) {
     TakeKeys();
     PresentIfChanged();
     Yield(1);
 }
 
-bool WindowKeyWaiting() {
+bool KeyWaiting() {
     TakeKeys();
     return page.keyWaiting;
 }
 
-void WindowDelayMs(int ms) {
+void DelayMs(int ms) {
     const double deadline = emscripten_get_now() + ms;
     for (;;) {
         TakeKeys();
@@ -279,26 +281,25 @@ void WindowDelayMs(int ms) {
     }
 }
 
-int64_t WindowDisplayTick() {
+int64_t CurrentTick() {
     RunClocks();
     return page.displayTick;
 }
 
-int64_t WindowLastShownTick() { return page.lastShown; }
+int64_t LastShownTick() { return page.lastShown; }
 
 
-void WindowMouseRead(int* x, int* y, int* buttons) {
+void MouseRead(int* x, int* y, int* buttons) {
     const int packed = PageMouse();
     *x = 2 * std::clamp(packed & 511, 0, 319);
     *y = std::clamp((packed >> 9) & 255, 0, 199);
     *buttons = (packed >> 17) & 3;
 }
 
-void WindowMouseCapture(bool on) { PageCapture(on ? 1 : 0); }
+void MouseCapture(bool on) { PageCapture(on ? 1 : 0); }
 
-void WebGameKept(const std::string& text) { PageGameKept(text.data(), static_cast<int>(text.size())); }
 
-void WindowHoldLastScreen() {
+void HoldLastScreen() {
     // The last text screen stays, its cursor blinking, until a key or a click.
     if (!page.screenUp || machine.graphics) return;
     PlatformTrace("\"event\":\"hold\"");
@@ -311,19 +312,22 @@ void WindowHoldLastScreen() {
     }
 }
 
-void WindowAtExit() {}
+void AtExit() {}
 
-// ---- the clocks, as the platform's common part sees them ------------------------------
+// ---- the clocks, as the door starts, stops and holds them --------------------------------
 
 // The clock starts again at the end of a seek, which ran on the virtual
 // clock; the page's sound clock starts from the seek point too (the sound
 // kit hands over to it at the seek's end).
-void DisplayClockStart(int64_t fromTick) {
+void ClocksFrom(int64_t fromTick) {
     page.displayTick = fromTick;
     Start(page.display);
 }
 
-void DisplayClockStop() { page.display.running = false; }
+void ClocksStop() {
+    page.display.running = false;
+    page.game.running = false;
+}
 
 void ClocksPause(bool paused) {
     const double now = emscripten_get_now();
@@ -336,5 +340,48 @@ void GameClockStart() {
 }
 
 void GameClockStop() { page.game.running = false; }
+
+int64_t GameTicks() { return machine.gameCount.load(); }
+
+// The game clock runs by itself: a kept game waits for it.
+void GameClockTo(int64_t tick) {
+    while (GameTicksNow() < tick) PlatformIdle(WaitClock::Game);
+}
+
+bool MousePresent() { return true; }
+
+constexpr Backend kWeb = {
+    .name = "web",
+    .init = Init,
+    .shutdown = Shutdown,
+    .startDisplay = StartDisplay,
+    .showMode = ShowMode,
+    .frameShown = FrameShown,
+    .waitRetrace = WaitRetrace,
+    .idle = Idle,
+    .keyWaiting = KeyWaiting,
+    .delayMs = DelayMs,
+    .displayTick = CurrentTick,
+    .lastShownTick = LastShownTick,
+    .gameTicks = GameTicks,
+    .gameClockTo = GameClockTo,
+    .clocksFrom = ClocksFrom,
+    .clocksStop = ClocksStop,
+    .clocksPause = ClocksPause,
+    .gameClockStart = GameClockStart,
+    .gameClockStop = GameClockStop,
+    .mousePresent = MousePresent,
+    .mouseRead = MouseRead,
+    .mouseCapture = MouseCapture,
+    .holdLastScreen = HoldLastScreen,
+    .atExit = AtExit,
+};
+
+}  // namespace
+
+const Backend& ScreenBackend() { return kWeb; }
+
+// The page offers a kept game as a download.
+void WebGameKept(const std::string& text) { PageGameKept(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace nebula::plat

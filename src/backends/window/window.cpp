@@ -54,6 +54,8 @@
 
 namespace nebula::plat {
 
+void WindowMouseCapture(bool on);  // below, with the table's other entries
+
 namespace {
 
 constexpr int kOpenScale = 3;  // the window opens at 3x, 960x720, where the screen has room
@@ -976,5 +978,53 @@ void WindowMouseCapture(bool on) {
     w.clicks = 0;  // a click on the title screen is no shot
     ApplyCapture();
 }
+
+// ---- the table -----------------------------------------------------------------
+
+namespace {
+
+bool Init(std::string* error, int*) { return WindowInit(error); }
+void Idle(WaitClock) { WindowIdle(); }
+int64_t GameTicks() { return machine.gameCount.load(); }
+// The game clock runs by itself: a kept game waits for it.
+void GameClockTo(int64_t tick) {
+    while (GameTicksNow() < tick) PlatformIdle(WaitClock::Game);
+}
+void ClocksStop() {
+    DisplayClockStop();
+    GameClockStop();
+}
+bool MousePresent() { return true; }
+
+constexpr Backend kWindow = {
+    .name = "window",
+    .init = Init,
+    .shutdown = WindowShutdown,
+    .startDisplay = WindowStartDisplay,
+    .showMode = WindowOpenForMode,
+    .frameShown = WindowFrameShown,
+    .waitRetrace = WindowWaitRetrace,
+    .idle = Idle,
+    .keyWaiting = WindowKeyWaiting,
+    .delayMs = WindowDelayMs,
+    .displayTick = WindowDisplayTick,
+    .lastShownTick = WindowLastShownTick,
+    .gameTicks = GameTicks,
+    .gameClockTo = GameClockTo,
+    .clocksFrom = DisplayClockStart,
+    .clocksStop = ClocksStop,
+    .clocksPause = ClocksPause,
+    .gameClockStart = GameClockStart,
+    .gameClockStop = GameClockStop,
+    .mousePresent = MousePresent,
+    .mouseRead = WindowMouseRead,
+    .mouseCapture = WindowMouseCapture,
+    .holdLastScreen = WindowHoldLastScreen,
+    .atExit = WindowAtExit,
+};
+
+}  // namespace
+
+const Backend& ScreenBackend() { return kWindow; }
 
 }  // namespace nebula::plat

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace nebula::plat {
@@ -57,6 +58,10 @@ struct Machine {
     bool graphics = false;    // in the 320x200 mode
     bool textScreen = false;  // the text mode was set: console text goes to the text screen
     bool seeking = false;     // playing the show up to the seek point on the virtual clock
+    // The run's own back-end, and the one the time-dependent calls go to
+    // now (the virtual clock while seeking): chosen at PlatformInit.
+    const Backend* run = &ScreenBackend();
+    const Backend* now = &ScreenBackend();
     bool replaying = false;   // PlatformReplayFrames: a frame shown ends no tick
     alignas(64) uint8_t frameBuffer[65536] = {};  // on a cache line, as the pages are
     uint8_t dac[256][3] = {};
@@ -105,38 +110,8 @@ int64_t GameTicksNow();
 // return. None is set in the program.
 void SetExitInterceptor(void (*interceptor)(int code));
 
-// ---- window back-end (backends/window/window.cpp; the browser page's ---
-// ---- backends/web/web.cpp stands in its place) --------------------------
-
-bool WindowInit(std::string* error);
-void WindowShutdown();
-void WindowStartDisplay();  // the display's connection, or the end of the run (73)
-void WindowOpenForMode();  // shows the new mode, opening the window for the first graphics mode
-void WindowFrameShown();
-void WindowWaitRetrace();
-void WindowIdle();
-bool WindowKeyWaiting();
-void WindowDelayMs(int ms);
-int64_t WindowDisplayTick();
-int64_t WindowLastShownTick();
-void WindowMouseRead(int* x, int* y, int* buttons);
-void WindowMouseCapture(bool on);
-// At a normal end in text mode the last screen stays until a key, a click
-// or a close; true if the window had one to hold.
-void WindowHoldLastScreen();
-void WindowAtExit();  // the pacing figures into the trace
-
 // The browser page: the game just played, kept as a mouse script, which
 // the page offers as a download (platform_web.cpp).
 void WebGameKept(const std::string& text);
-
-// The real-time clocks of the window back-end: each runs on its own thread
-// and calls its routine once per tick.
-void DisplayClockStart(int64_t fromTick = 0);
-void DisplayClockStop();
-// Holds both clocks (a paused clock fires nothing) or lets them go on.
-void ClocksPause(bool paused);
-void GameClockStart();
-void GameClockStop();
 
 }  // namespace nebula::plat

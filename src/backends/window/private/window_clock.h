@@ -12,13 +12,19 @@ namespace nebula::plat {
 // true where it cannot be told (not X11).
 bool DisplayMayHaveGpu(struct SDL_Window* window);
 
-// The real-time clocks (started, stopped and paused through
-// platform/private/platform_internal.h):
+// The real-time clocks of the window back-end: each runs on its own thread
+// and calls its routine once per tick.
+void DisplayClockStart(int64_t fromTick = 0);
+void DisplayClockStop();
 int64_t DisplayClockTick();
 // Waits up to `maxMs` for the display tick to pass `tick`; true if it has.
 bool DisplayClockWaitPast(int64_t tick, int maxMs);
 // The display tick now and when the next is due, in ClockSeconds.
 TickClock DisplayClockNow();
 double ClockSeconds();  // the steady clock the clocks run on, in seconds
+// Holds both clocks (a paused clock fires nothing) or lets them go on.
+void ClocksPause(bool paused);
+void GameClockStart();
+void GameClockStop();
 
 }  // namespace nebula::plat
