@@ -14,10 +14,11 @@
 # purpose that needs it, and each mode takes the lists it names in MODES.
 set -euo pipefail
 
-# Building and running: compiler, CMake, SDL2, libxmp, libpng.
+# Building and running: compiler, CMake, SDL2, libxmp, libpng, the
+# PulseAudio client library (asked for the sound output's latency).
 RUN_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libxmp-dev libpng-dev
+  libsdl2-dev libxmp-dev libpng-dev libpulse-dev
 )
 # Recording (--record): libav at build time, so part of every build.
 RECORD_PACKAGES=(
@@ -26,11 +27,12 @@ RECORD_PACKAGES=(
 # The tests and benchmarks: GoogleTest, Google Benchmark, a virtual X server
 # and its tools for the window tests, ImageMagick and openmpt123 to check
 # pictures and the module with programs of their own, the validators of the
-# desktop entry and the AppStream record.
+# desktop entry and the AppStream record, and a PulseAudio server with a
+# null sink for the test of picture and sound together.
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick openmpt123
-  desktop-file-utils appstream
+  desktop-file-utils appstream pulseaudio pulseaudio-utils
 )
 # The Debian package: its build (debhelper, dpkg-buildpackage from
 # dpkg-dev, devscripts), its checks (lintian, the desktop validators) and

@@ -5,6 +5,9 @@
 // place and volume bars). Three outputs take samples from the queue:
 //
 //   Device  SDL audio; its callback mixes what it needs and takes it.
+//   Pulse   a PulseAudio server (pulse_output.h), where SDL would have
+//           taken one: a thread writes to it and asks it, after each write,
+//           how long the samples take to be heard.
 //   Silent  "No Sound": a thread takes samples at the real-time rate and
 //           drops them, so the song still moves on as if it were heard.
 //   Pump    headless: the platform's virtual clock asks, once per display
@@ -31,13 +34,14 @@
 #include <unistd.h>
 #include <xmp.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -52,6 +56,7 @@
 #include "sound/output_volume.h"
 #include "sound/page_audio.h"
 #include "sound/player_mix.h"
+#include "sound/pulse_output.h"
 #include "sound/score.h"
 #include "sound/wav_writer.h"
 
@@ -68,7 +73,7 @@ struct Module {
 
 namespace {
 
-enum class Output { Device, Silent, Pump, Page };
+enum class Output { Device, Pulse, Silent, Pump, Page };
 
 constexpr int kFramesPerSecond = 70;          // display ticks per second
 constexpr uint16_t kScreenSync = 17045;       // 1193182 Hz timer counts per 70 Hz frame
@@ -100,6 +105,16 @@ struct Kit {
     int64_t chunkStart = 0;
     int chunkFrames = 0;
     uint64_t chunkTime = 0;
+
+    // PulseAudio output: a thread writes the queue to the server and, after
+    // each write, asks how long until the last sample written is heard.
+    PulseOutput* pulse = nullptr;
+    std::thread pulseThread;
+    std::atomic<bool> stopPulse{false};
+    int64_t pulseWritten = 0;  // the sample after the last one written
+    int64_t pulseLatency = 0;  // samples written and not yet heard, at pulseTime
+    uint64_t pulseTime = 0;    // when that was asked (SDL's performance counter)
+    int64_t pausedHeard = 0;   // the sample heard when Pause began
 
     // Silent output.
     std::thread silentThread;
@@ -168,6 +183,8 @@ void TakeTickInfo(const xmp_frame_info& fi, PlayerInfo* info) {
 int64_t HeardSample();
 int64_t OldestAudible() {
     if (kit.output == Output::Page) return HeardSample();
+    // The server's latency is asked anew at each write: keep a margin.
+    if (kit.output == Output::Pulse) return HeardSample() - kit.rate / 10;
     return kit.output == Output::Device ? kit.chunkStart - kit.deviceBuffer : kit.queue.consumed - 1;
 }
 
@@ -254,6 +271,8 @@ void DeviceCallback(void*, Uint8* stream, int len) {
                   PlatformGetOptions().volume);
 }
 
+int64_t HeardSample();
+
 // The platform's Pause: the output stops where it is and goes on from
 // there, so that the song position stands still meanwhile.
 void PauseOutput(bool paused) {
@@ -264,6 +283,7 @@ void PauseOutput(bool paused) {
     if (kit.output == Output::Page) PageAudioPause(paused);
 #endif
     std::lock_guard<std::mutex> guard(kit.lock);
+    if (paused && kit.output == Output::Pulse) kit.pausedHeard = HeardSample();
     kit.outputPaused = paused;
     if (paused) {
         pausedAt = std::chrono::steady_clock::now();
@@ -329,6 +349,15 @@ int64_t HeardSample() {
 #ifdef __EMSCRIPTEN__
     if (kit.output == Output::Page) return PageAudioHeard();
 #endif
+    if (kit.output == Output::Pulse) {
+        if (kit.outputPaused) return kit.pausedHeard;
+        // As the server said at the last write, and on at the sample rate
+        // since, up to the last sample written.
+        const uint64_t ticks = SDL_GetPerformanceCounter() - kit.pulseTime;
+        const int64_t elapsed = static_cast<int64_t>(ticks * static_cast<uint64_t>(kit.rate) /
+                                                     SDL_GetPerformanceFrequency());
+        return std::min(kit.pulseWritten - kit.pulseLatency + elapsed, kit.pulseWritten - 1);
+    }
     if (kit.output != Output::Device) return kit.queue.consumed - 1;
     // The chunk the device asked for last starts playing once the one
     // before it (one device buffer) has played out.
@@ -341,6 +370,60 @@ int64_t HeardSample() {
 void FrameRoutines() {
     for (auto* routine : {&kit.preVr, &kit.immVr, &kit.inVr})
         if (void (*fn)() = routine->load()) fn();
+}
+
+// The PulseAudio output's thread: a chunk at a time from the queue to the
+// server, which blocks the write while its buffer is full. Should the
+// server go away, the music goes on silently in real time.
+void PulseThread() {
+    const int chunk = std::max(64, kit.rate / 100);  // 10 ms
+    std::vector<uint8_t> samples(static_cast<size_t>(chunk) * kit.queue.frameBytes);
+    bool lost = false;
+    while (!kit.stopPulse.load()) {
+        bool paused;
+        {
+            std::lock_guard<std::mutex> guard(kit.lock);
+            paused = kit.outputPaused;
+            if (!paused) {
+                Produce(chunk);
+                QueueTake(kit.queue, samples.data(), chunk);
+                Record(samples.data(), samples.size());
+                ScaleToVolume(samples.data(), samples.size(), kit.format.bits, PlatformGetOptions().volume);
+            }
+        }
+        if (paused) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        std::string why;
+        if (!lost && !PulseWrite(kit.pulse, samples.data(), samples.size(), &why)) {
+            lost = true;
+            PlatformMessage("the sound server stopped taking the music (" + why + "); it goes on silently");
+        }
+        const int64_t latencyUs = lost ? -1 : PulseLatencyUs(kit.pulse);
+        if (lost) std::this_thread::sleep_for(std::chrono::microseconds(int64_t{chunk} * 1000000 / kit.rate));
+        std::lock_guard<std::mutex> guard(kit.lock);
+        kit.pulseWritten = kit.queue.consumed;
+        if (latencyUs >= 0) kit.pulseLatency = latencyUs * kit.rate / 1000000;
+        if (lost) kit.pulseLatency = 0;
+        kit.pulseTime = SDL_GetPerformanceCounter();
+    }
+}
+
+// The PulseAudio output, where SDL would use PulseAudio anyway (no other
+// SDL driver asked for); false with the server's reason.
+bool OpenPulse(std::string* why) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && std::string(driver) != "pulseaudio") return false;
+    QuietSoundLibraries();
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    // About 50 ms queued at the server: its latency is counted, so a longer
+    // buffer costs no sync, and it rides out a busy machine.
+    kit.pulse = PulseOpen(kit.rate, kit.format.channels, kit.format.bits, kit.rate / 20, why);
+    return kit.pulse != nullptr;
 }
 
 int DeviceBufferFrames(int rate) {
@@ -405,6 +488,10 @@ bool CloseKit(std::string* error) {
             kit.stopSilent.store(true);
             if (kit.silentThread.joinable()) kit.silentThread.join();
             break;
+        case Output::Pulse:
+            kit.stopPulse.store(true);
+            if (kit.pulseThread.joinable()) kit.pulseThread.join();
+            break;
         case Output::Pump:
             PlatformSetAudioPump(nullptr);
             break;
@@ -413,6 +500,10 @@ bool CloseKit(std::string* error) {
             PageAudioClose();
 #endif
             break;
+    }
+    if (kit.pulse) {  // also one opened for after a seek that never ended
+        PulseClose(kit.pulse);
+        kit.pulse = nullptr;
     }
     // A device opened for after a seek that never ended was never started.
     if (kit.device != 0) {
@@ -446,6 +537,13 @@ void StartOutput() {
             kit.chunkFrames = 0;
             kit.chunkTime = SDL_GetPerformanceCounter();
             SDL_PauseAudioDevice(kit.device, 0);
+            break;
+        case Output::Pulse:
+            kit.stopPulse.store(false);
+            kit.pulseWritten = kit.queue.consumed;
+            kit.pulseLatency = 0;
+            kit.pulseTime = SDL_GetPerformanceCounter();
+            kit.pulseThread = std::thread(PulseThread);
             break;
         case Output::Silent:
             kit.stopSilent.store(false);
@@ -624,6 +722,8 @@ void Init() {
         kit.output = Output::Silent;
     } else if (OpenPageOutput()) {
         kit.output = Output::Page;
+    } else if (OpenPulse(&why)) {
+        kit.output = Output::Pulse;
     } else if (OpenDevice(&why)) {
         kit.output = Output::Device;
     } else if (device == -1) {
@@ -651,6 +751,8 @@ void Init() {
                 SDL_CloseAudioDevice(kit.device);
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
+            PulseClose(kit.pulse);
+            kit.pulse = nullptr;
             std::fflush(stdout);
             std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
             PlatformExit(kExitCantCreate);
@@ -801,6 +903,11 @@ uint16_t HeardSongRow() {
     PlayerInfo info;
     if (!kit.initialised || !QueueInfoAt(kit.queue, HeardSample(), &info)) return 0;
     return static_cast<uint16_t>(info.position * 64 + info.row);
+}
+
+int64_t SampleBeingHeard() {
+    std::lock_guard<std::mutex> guard(kit.lock);
+    return kit.initialised ? HeardSample() : 0;
 }
 
 void SetHeadlessMixAhead(bool on) { mixAheadWanted = on; }

@@ -85,6 +85,10 @@ void MixQuietlyUntil(int32_t songRow, int64_t displayTick);
 // The song row being heard now (position * 64 + row), read without touching
 // the PlayerInfo that GetInformation publishes.
 uint16_t HeardSongRow();
+// The output sample being heard now (counted from the first one the output
+// took): the sample whose tick GetInformation publishes. With a PulseAudio
+// server the server's latency is counted in it.
+int64_t SampleBeingHeard();
 void StopModule(Module* module);
 void FreeModule(Module* module);
 void Close();

@@ -1,0 +1,153 @@
+// Picture and sound together, measured at a PulseAudio server: a private
+// server with a null sink plays the music, this test records the sink's
+// monitor (what the sink plays, on the server's own clock) and finds each
+// recorded stretch in the WAV of everything the output took. The sample
+// the sink plays at a moment is then known from the server alone; the kit's
+// own idea of the sample being heard, which the picture follows, must be
+// within 5 ms of it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pulse/simple.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flow/startup.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "support/scratch.h"
+
+namespace fs = std::filesystem;
+using namespace nebula;
+
+namespace {
+
+struct Server {
+    pid_t pid = -1;
+    ~Server() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+std::vector<int16_t> WavSamples(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("data");
+    std::vector<int16_t> samples;
+    if (data == std::string::npos) return samples;
+    samples.resize((bytes.size() - data - 8) / 2);
+    std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+    return samples;
+}
+
+TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
+    if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0) GTEST_SKIP() << "pulseaudio is not installed";
+    test_support::ScratchDir dir("pulse_sync");
+    const fs::path run = dir.path / "run", socket = run / "native";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+    Server server;
+    server.pid = ::fork();
+    if (server.pid == 0) {
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        ::setenv("HOME", dir.path.c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1), ::dup2(null, 2);
+        const std::string sink = "module-null-sink sink_name=sync rate=44100 format=s16le channels=2";
+        const std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string();
+        ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                 "--use-pid-file=no", "--system=false", ("--load=" + sink).c_str(), ("--load=" + native).c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists(socket)) GTEST_SKIP() << "no private PulseAudio server could be started here";
+    ::setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
+    ::unsetenv("SDL_AUDIODRIVER");
+
+    // The kit plays the demo's music to the server, as the window does.
+    PlatformOptions options;
+    options.wavFile = (dir.path / "taken.wav").string();
+    options.dataDir = NEBULA_DATA_DIR;
+    std::string error;
+    ASSERT_TRUE(PlatformInit(options, &error)) << error;
+    PlatformSetDataFileNames({kSongFile});
+    sound::SetDefaults();
+    // A server that keeps a fifth of a second queued for the music, as some
+    // do: that is what must be counted (libpulse reads this as the stream
+    // opens; the monitor below keeps its own small buffer).
+    ::setenv("PULSE_LATENCY_MSEC", "200", 1);
+    sound::Init();
+    ::unsetenv("PULSE_LATENCY_MSEC");
+    sound::Module* module = sound::LoadModule(kSongFile);
+    sound::PlayModule(module, 10);
+
+    // The monitor, read 10 ms at a time in fragments of 2 ms (the sink
+    // delivers in its own blocks, so a larger fragment would blur when a
+    // sample was played); after each read, what the kit says is heard, and
+    // how long ago the sample after the last one read was played.
+    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    pa_buffer_attr attr{static_cast<uint32_t>(-1), 0, 0, 0, 88 * 4};
+    int code = 0;
+    pa_simple* monitor =
+        pa_simple_new(nullptr, "sync test", PA_STREAM_RECORD, "sync.monitor", "monitor", &spec, nullptr, &attr, &code);
+    ASSERT_NE(monitor, nullptr) << code;
+    struct Read {
+        std::vector<int16_t> samples;
+        int64_t heard;      // the kit's sample being heard, just after the read
+        int64_t ageFrames;  // how long ago the last sample read was played
+    };
+    std::vector<Read> reads;
+    for (int i = 0; i < 600; ++i) {  // 6 s
+        Read r;
+        r.samples.resize(441 * 2);
+        ASSERT_GE(pa_simple_read(monitor, r.samples.data(), r.samples.size() * 2, &code), 0) << code;
+        r.heard = sound::SampleBeingHeard();
+        const pa_usec_t age = pa_simple_get_latency(monitor, &code);
+        r.ageFrames = static_cast<int64_t>(age) * 44100 / 1000000;
+        reads.push_back(std::move(r));
+    }
+    pa_simple_free(monitor);
+    sound::StopModule(module);
+    sound::FreeModule(module);
+    sound::Close();
+    PlatformShutdown();
+
+    // Each loud stretch found in what the output took: its place there is
+    // the sample the sink was playing.
+    const std::vector<int16_t> taken = WavSamples(options.wavFile);
+    ASSERT_GT(taken.size(), 44100u * 2 * 5);
+    std::vector<double> offsetsMs;
+    for (size_t i = 100; i < reads.size(); i += 10) {  // past the first second
+        const Read& r = reads[i];
+        if (*std::max_element(r.samples.begin(), r.samples.end()) < 500) continue;
+        const auto at = std::search(taken.begin(), taken.end(), r.samples.begin(), r.samples.end());
+        if (at == taken.end()) continue;
+        const int64_t playing = (at - taken.begin()) / 2 + 441 + r.ageFrames;
+        offsetsMs.push_back((r.heard - playing) * 1000.0 / 44100);
+    }
+    ASSERT_GE(offsetsMs.size(), 20u) << "too few loud stretches found in the music taken";
+    std::sort(offsetsMs.begin(), offsetsMs.end());
+    const double median = offsetsMs[offsetsMs.size() / 2];
+    EXPECT_LT(std::abs(median), 5.0) << "the picture is " << median << " ms ahead of the sound (median of "
+                                     << offsetsMs.size() << ")";
+    EXPECT_LT(offsetsMs[offsetsMs.size() * 9 / 10] - offsetsMs[offsetsMs.size() / 10], 10.0)
+        << "from " << offsetsMs.front() << " to " << offsetsMs.back() << " ms";
+}
+
+}  // namespace
