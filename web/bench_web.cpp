@@ -10,7 +10,8 @@
 // ("mix"); x_budget is how many times the drawing fits into the 14.3 ms of
 // a display frame. Last, the pump alone, 700 ticks: seconds of music mixed
 // per second. Each result goes to the console and to the page's table,
-// with a digest of the frames timed (bench/frame_digest.h).
+// with a digest of the frames timed (bench/frame_digest.h) and the vector
+// level the routines ran at (sse4.1 in the build with WebAssembly SIMD).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "../bench/frame_digest.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
+#include "gfx/cpu.h"
 #include "gfx/page.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -134,7 +136,8 @@ int main() {
         const double perFrame = drawing / kFrames;
         Report("{\"scene\":\"" + std::string(scene.name) + "\",\"ms\":" + Fixed(perFrame, 3) + ",\"mix_us\":" +
                Fixed(mixing / kFrames * 1000, 1) + ",\"x_budget\":" + Fixed(1000.0 / 70 / perFrame, 2) +
-               ",\"song_row\":" + std::to_string(sound::SongRow()) + ",\"digest\":" + std::to_string(digest) + "}");
+               ",\"song_row\":" + std::to_string(sound::SongRow()) + ",\"digest\":" + std::to_string(digest) +
+               ",\"level\":\"" + SimdName(SimdLevel()) + "\"}");
     }
 
     const double start = emscripten_get_now();

@@ -443,6 +443,9 @@ async function checkBench() {
     check(bench.code === 0 && scenes.length === 7 && bench.shown === 8 && scenes.every((r) => r.ms > 0 && r.x_budget > 0),
           `?bench (${build}) times a frame of each of the seven scenes and the music, and shows them`,
           scenes.map((r) => `${r.scene} ${r.ms} ms`).join(', '));
+    const level = simd ? 'sse4.1' : 'plain';
+    check(scenes.length > 0 && scenes.every((r) => r.level === level),
+          `?bench (${build}) runs the routines' ${level} versions`, [...new Set(scenes.map((r) => r.level))].join(', '));
     const differ = nativeBench.filter((n) => !scenes.some((r) => r.scene === n.scene && r.digest === n.digest &&
                                                                  r.song_row === n.song_row));
     check(nativeBench.length === 7 && differ.length === 0,
