@@ -7,7 +7,7 @@
 // writes the file through libavformat. The file name's extension picks the
 // container and the codecs.
 //
-// The kinds, checks, layout and frame drawing (record_frames.cpp) need no
+// The formats, checks, layout and frame drawing (record_frames.cpp) need no
 // libav; the recorder itself is a plugin loaded for the first recording
 // (record.cpp, plugin/record_encoder.cpp).
 #pragma once
@@ -20,13 +20,38 @@
 
 namespace nebula::plat {
 
-enum class RecordKind {
-    None,      // an extension the recorder does not know
-    Lossless,  // .mkv: FFV1 (RGB) and FLAC
-    Mp4,       // .mp4: H.264 (yuv420p) and AAC, laid out to play while it loads
-    WebM,      // .webm: VP9 and Opus
+// The frames' pixels as the video codec takes them.
+enum class RecordPixels {
+    Rgb,     // 8-bit RGB, as the picture is (our own FFV1 encoder)
+    Yuv420,  // 4:2:0 YUV, limited range, BT.709
 };
-RecordKind RecordKindOf(const std::string& file);
+
+// The output formats, one row each: what the file's extension (any letter
+// case) picks. An output format is a row here and, for a libavcodec
+// encoder, its settings in plugin/record_encoder.cpp (kVideoEncoders).
+struct RecordFormat {
+    const char* extension;   // ".mkv"
+    const char* container;   // libavformat's muxer
+    const char* videoCodec;  // libavcodec's encoder; "" for our own FFV1 (lossless, frames coded apart)
+    const char* audioCodec;  // libavcodec's encoder
+    RecordPixels pixels;
+    bool lossless;            // takes no --record-quality
+    int maxQuality;           // --record-quality from 0 (best) to this
+    int defaultQuality;       // without --record-quality
+    bool evenSize;            // the frame's width and height must be even (4:2:0 chroma)
+    int audioBitRate;         // bits per second and channel; 0: the codec's own (lossless)
+    const char* muxerOption;  // the muxer's options, "key=value[:key=value]", or ""
+};
+inline constexpr RecordFormat kRecordFormats[] = {
+    // Lossless: FFV1 (RGB) and FLAC in Matroska.
+    {".mkv", "matroska", "", "flac", RecordPixels::Rgb, true, 0, -1, false, 0, ""},
+    // H.264 and AAC, laid out to play while it loads (browsers, phones).
+    {".mp4", "mp4", "libx264", "aac", RecordPixels::Yuv420, false, 51, 23, true, 96000, "movflags=+faststart"},
+    // VP9 and Opus.
+    {".webm", "webm", "libvpx-vp9", "libopus", RecordPixels::Yuv420, false, 63, 30, false, 96000, ""},
+};
+// The row of `file`'s extension; null for one the recorder does not know.
+const RecordFormat* RecordFormatOf(const std::string& file);
 
 // The --record options checked before any work: empty when they are good,
 // else a one-line usage error.

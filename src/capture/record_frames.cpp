@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 
 #include "image/picture_scaler.h"
 #include "image/picture_scaler.h"
@@ -20,7 +21,6 @@ namespace nebula::plat {
 namespace {
 
 constexpr int kTicksPerSecond = 70;
-constexpr int kMaxMp4Quality = 51, kMaxWebmQuality = 63;
 constexpr int kMaxSide = 7680;
 
 std::string Extension(const std::string& file) {
@@ -31,35 +31,42 @@ std::string Extension(const std::string& file) {
 
 }  // namespace
 
-RecordKind RecordKindOf(const std::string& file) {
+const RecordFormat* RecordFormatOf(const std::string& file) {
     const std::string ext = Extension(file);
-    if (ext == ".mkv") return RecordKind::Lossless;
-    if (ext == ".mp4") return RecordKind::Mp4;
-    if (ext == ".webm") return RecordKind::WebM;
-    return RecordKind::None;
+    for (const RecordFormat& f : kRecordFormats)
+        if (ext == f.extension) return &f;
+    return nullptr;
 }
 
 std::string RecordCheckOptions(const PlatformOptions& o) {
-    const RecordKind kind = RecordKindOf(o.recordFile);
-    if (kind == RecordKind::None)
-        return "--record: cannot tell the video format of '" + o.recordFile +
-               "'; name the file .mkv (lossless), .mp4 or .webm";
+    const RecordFormat* format = RecordFormatOf(o.recordFile);
+    if (!format) {
+        // ".mkv (lossless), .mp4 or .webm"
+        std::string names;
+        const size_t n = std::size(kRecordFormats);
+        for (size_t i = 0; i < n; ++i)
+            names += std::string(i == 0       ? ""
+                                 : i + 1 == n ? " or "
+                                              : ", ") +
+                     kRecordFormats[i].extension + (kRecordFormats[i].lossless ? " (lossless)" : "");
+        return "--record: cannot tell the video format of '" + o.recordFile + "'; name the file " + names;
+    }
     const RecordLayout layout = RecordLayoutFor(o.recordWidth, o.recordHeight);
     if (o.recordWidth > kMaxSide || o.recordHeight > kMaxSide || layout.areaWidth < 320 || layout.areaHeight < 240)
         return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) +
                " does not hold the 320x200 picture in its 4:3 area (at least 320x240, at most " +
                std::to_string(kMaxSide) + " a side)";
-    if (kind == RecordKind::Mp4 && (o.recordWidth % 2 || o.recordHeight % 2))
-        return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) +
-               ": an .mp4 video needs an even width and height";
+    if (format->evenSize && (o.recordWidth % 2 || o.recordHeight % 2))
+        return "--record-size " + std::to_string(o.recordWidth) + "x" + std::to_string(o.recordHeight) + ": an " +
+               format->extension + " video needs an even width and height";
     if (o.recordFps < 1 || o.recordFps > kTicksPerSecond)
         return "--record-fps needs 1 to 70 frames per second, not " + std::to_string(o.recordFps);
     if (o.recordQuality >= 0) {
-        if (kind == RecordKind::Lossless) return "--record-quality does not apply to a lossless .mkv recording";
-        const int most = kind == RecordKind::Mp4 ? kMaxMp4Quality : kMaxWebmQuality;
-        if (o.recordQuality > most)
+        if (format->lossless)
+            return std::string("--record-quality does not apply to a lossless ") + format->extension + " recording";
+        if (o.recordQuality > format->maxQuality)
             return "--record-quality for " + Extension(o.recordFile) + " goes from 0 (best) to " +
-                   std::to_string(most) + ", not " + std::to_string(o.recordQuality);
+                   std::to_string(format->maxQuality) + ", not " + std::to_string(o.recordQuality);
     }
     return "";
 }

@@ -65,7 +65,6 @@ namespace nebula::plat {
 namespace {
 
 constexpr int kTicksPerSecond = 70;
-constexpr int kDefaultMp4Quality = 23, kDefaultWebmQuality = 30;
 // H.264 and VP9 streams depend on their encoder's thread count, so it is
 // fixed rather than taken from the machine.
 constexpr int kEncoderThreads = 12;
@@ -138,7 +137,7 @@ void ToYuv420(const uint32_t* rgb, int width, int height, AVFrame* out) {
 struct Recorder {
     // Settings.
     std::string file;
-    RecordKind kind = RecordKind::None;
+    const RecordFormat* output = nullptr;  // the row of kRecordFormats
     RecordLayout layout;
     int fps = kTicksPerSecond;
     bool lamps = true;
@@ -212,8 +211,39 @@ void Fail(Recorder& r, const std::string& what) {
 
 // ---- encoders ---------------------------------------------------------------
 
+// The settings of each libavcodec video encoder that a row of
+// kRecordFormats names (our own FFV1 encoder has none to make).
+void SetUpX264(AVCodecContext* c, int fps, const std::string& quality) {
+    // The fastest preset with the arithmetic coder back (a sixth smaller at
+    // little cost); no deblocking keeps the pixels sharp.
+    c->gop_size = 5 * fps;
+    c->thread_count = kEncoderThreads;
+    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(c->priv_data, "x264-params", "cabac=1", 0);
+    av_opt_set(c->priv_data, "crf", quality.c_str(), 0);
+}
+
+void SetUpVp9(AVCodecContext* c, int fps, const std::string& quality) {
+    c->gop_size = 5 * fps;
+    c->thread_count = kEncoderThreads;
+    c->bit_rate = 0;
+    av_opt_set(c->priv_data, "crf", quality.c_str(), 0);
+    av_opt_set(c->priv_data, "deadline", "realtime", 0);
+    av_opt_set_int(c->priv_data, "cpu-used", 8, 0);
+    av_opt_set_int(c->priv_data, "row-mt", 1, 0);
+    av_opt_set_int(c->priv_data, "tile-columns", 2, 0);
+}
+
+constexpr struct {
+    const char* codec;
+    void (*setUp)(AVCodecContext* c, int fps, const std::string& quality);
+} kVideoEncoders[] = {
+    {"libx264", SetUpX264},
+    {"libvpx-vp9", SetUpVp9},
+};
+
 AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* error) {
-    const char* name = r.kind == RecordKind::Mp4 ? "libx264" : "libvpx-vp9";
+    const char* name = r.output->videoCodec;
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) {
         *error = std::string("this libavcodec has no ") + name + " encoder";
@@ -227,33 +257,9 @@ AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* er
     c->sample_aspect_ratio = AVRational{1, 1};
     c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (r.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const std::string q = std::to_string(quality);
-    switch (r.kind) {
-        case RecordKind::Mp4:
-            // The fastest preset with the arithmetic coder back (a sixth
-            // smaller at little cost); no deblocking keeps the pixels sharp.
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->gop_size = 5 * r.fps;
-            c->thread_count = kEncoderThreads;
-            av_opt_set(c->priv_data, "preset", "ultrafast", 0);
-            av_opt_set(c->priv_data, "x264-params", "cabac=1", 0);
-            av_opt_set(c->priv_data, "crf", q.c_str(), 0);
-            break;
-        case RecordKind::WebM:
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->gop_size = 5 * r.fps;
-            c->thread_count = kEncoderThreads;
-            c->bit_rate = 0;
-            av_opt_set(c->priv_data, "crf", q.c_str(), 0);
-            av_opt_set(c->priv_data, "deadline", "realtime", 0);
-            av_opt_set_int(c->priv_data, "cpu-used", 8, 0);
-            av_opt_set_int(c->priv_data, "row-mt", 1, 0);
-            av_opt_set_int(c->priv_data, "tile-columns", 2, 0);
-            break;
-        case RecordKind::Lossless:  // our own encoder, not libavcodec's
-        case RecordKind::None:
-            break;
-    }
+    if (r.output->pixels == RecordPixels::Yuv420) c->pix_fmt = AV_PIX_FMT_YUV420P;
+    for (const auto& e : kVideoEncoders)
+        if (std::strcmp(e.codec, name) == 0) e.setUp(c, r.fps, std::to_string(quality));
     if (c->pix_fmt == AV_PIX_FMT_YUV420P) {
         c->color_range = AVCOL_RANGE_MPEG;
         c->colorspace = AVCOL_SPC_BT709;
@@ -271,7 +277,7 @@ AVCodecContext* OpenVideoEncoder(const Recorder& r, int quality, std::string* er
 
 // The audio encoder for the announced format; false if there is none to be had.
 bool OpenAudioEncoder(Recorder& r, std::string* error) {
-    const char* name = r.kind == RecordKind::Lossless ? "flac" : r.kind == RecordKind::Mp4 ? "aac" : "libopus";
+    const char* name = r.output->audioCodec;
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) {
         *error = std::string("this libavcodec has no ") + name + " encoder";
@@ -298,7 +304,7 @@ bool OpenAudioEncoder(Recorder& r, std::string* error) {
     av_channel_layout_default(&c->ch_layout, r.inChannels);
     c->time_base = AVRational{1, rate};
     c->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (r.kind != RecordKind::Lossless) c->bit_rate = r.inChannels * 96000;
+    if (r.output->audioBitRate) c->bit_rate = r.inChannels * r.output->audioBitRate;
     if (r.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int ret = avcodec_open2(c, codec, nullptr);
     if (ret < 0) {
@@ -665,7 +671,7 @@ bool Start(Recorder& r, std::string* error) {
         r.audioStream->time_base = r.audio->time_base;
     }
     AVDictionary* options = nullptr;
-    if (r.kind == RecordKind::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    if (*r.output->muxerOption) av_dict_parse_string(&options, r.output->muxerOption, "=", ":", 0);
     const int ret = avformat_write_header(r.format, &options);
     av_dict_free(&options);
     if (ret < 0) {
@@ -748,13 +754,13 @@ bool Open(const PlatformOptions& o, std::string* error) {
     av_log_set_level(AV_LOG_ERROR);
     auto r = new Recorder;
     r->file = o.recordFile;
-    r->kind = RecordKindOf(o.recordFile);
+    r->output = RecordFormatOf(o.recordFile);
     r->layout = RecordLayoutFor(o.recordWidth, o.recordHeight);
     r->fps = o.recordFps;
     r->lamps = o.recordLamps;
-    r->framesApart = r->kind == RecordKind::Lossless;
+    r->framesApart = !*r->output->videoCodec;  // our own FFV1
     r->terminal = isatty(fileno(stderr));
-    const char* container = r->kind == RecordKind::Lossless ? "matroska" : r->kind == RecordKind::Mp4 ? "mp4" : "webm";
+    const char* container = r->output->container;
     if (avformat_alloc_output_context2(&r->format, nullptr, container, r->file.c_str()) < 0 || !r->format) {
         *error = "cannot set up the " + std::string(container) + " container";
         FreeRecorder(r);
@@ -765,9 +771,7 @@ bool Open(const PlatformOptions& o, std::string* error) {
     if (r->framesApart) {
         r->ffv1 = Ffv1FormatFor(r->layout.width, r->layout.height);
     } else {
-        const int quality = o.recordQuality >= 0 ? o.recordQuality
-                            : r->kind == RecordKind::Mp4 ? kDefaultMp4Quality
-                                                         : kDefaultWebmQuality;
+        const int quality = o.recordQuality >= 0 ? o.recordQuality : r->output->defaultQuality;
         AVCodecContext* c = OpenVideoEncoder(*r, quality, error);
         if (!c) {
             FreeRecorder(r);
