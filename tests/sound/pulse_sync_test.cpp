@@ -4,7 +4,7 @@
 // recorded stretch in the WAV of everything the output took. The sample
 // the sink plays at a moment is then known from the server alone; the kit's
 // own idea of the sample being heard, which the picture follows, must be
-// within 5 ms of it.
+// within 5 ms of it, from the start and after a seek.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
@@ -55,6 +55,83 @@ std::vector<int16_t> WavSamples(const fs::path& file) {
     return samples;
 }
 
+// Plays the music to the server (after a seek of `seekTicks` display ticks
+// when not 0) and records the sink's monitor for 6 s; returns, sorted, how
+// far the kit's sample being heard is ahead of the one the sink plays, in
+// milliseconds, at each loud stretch found in the music the output took.
+std::vector<double> Measure(const fs::path& dir, int64_t seekTicks) {
+    PlatformOptions options;
+    options.wavFile = (dir / "taken.wav").string();
+    options.dataDir = NEBULA_DATA_DIR;
+    if (seekTicks) {
+        options.seekTick = seekTicks;
+        options.seekText = "--from";
+    }
+    std::string error;
+    EXPECT_TRUE(PlatformInit(options, &error)) << error;
+    PlatformSetDataFileNames({kSongFile});
+    sound::SetDefaults();
+    // A server that keeps a fifth of a second queued for the music, as some
+    // do: that is what must be counted (libpulse reads this as the stream
+    // opens; the monitor below keeps its own small buffer).
+    ::setenv("PULSE_LATENCY_MSEC", "200", 1);
+    sound::Init();
+    ::unsetenv("PULSE_LATENCY_MSEC");
+    sound::Module* module = sound::LoadModule(kSongFile);
+    sound::PlayModule(module, 10);
+    int64_t first = 0;  // the output sample the WAV starts with
+    if (seekTicks) {
+        while (PlatformDisplayTick() < seekTicks) PlatformWaitRetrace();
+        first = sound::SampleBeingHeard() + 1;
+        PlatformEndSeek();
+    }
+
+    // The monitor, read 10 ms at a time in fragments of 2 ms (the sink
+    // delivers in its own blocks, so a larger fragment would blur when a
+    // sample was played); after each read, what the kit says is heard, and
+    // how long ago the sample after the last one read was played.
+    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    pa_buffer_attr attr{static_cast<uint32_t>(-1), 0, 0, 0, 88 * 4};
+    int code = 0;
+    pa_simple* monitor =
+        pa_simple_new(nullptr, "sync test", PA_STREAM_RECORD, "sync.monitor", "monitor", &spec, nullptr, &attr, &code);
+    EXPECT_NE(monitor, nullptr) << code;
+    struct Read {
+        std::vector<int16_t> samples;
+        int64_t heard;      // the kit's sample being heard, just after the read
+        int64_t ageFrames;  // how long ago the sample after the last one read was played
+    };
+    std::vector<Read> reads;
+    for (int i = 0; monitor && i < 600; ++i) {  // 6 s
+        Read r;
+        r.samples.resize(441 * 2);
+        if (pa_simple_read(monitor, r.samples.data(), r.samples.size() * 2, &code) < 0) break;
+        r.heard = sound::SampleBeingHeard();
+        r.ageFrames = static_cast<int64_t>(pa_simple_get_latency(monitor, &code)) * 44100 / 1000000;
+        reads.push_back(std::move(r));
+    }
+    if (monitor) pa_simple_free(monitor);
+    sound::StopModule(module);
+    sound::FreeModule(module);
+    sound::Close();
+    PlatformShutdown();
+
+    // Each loud stretch found in what the output took: its place there is
+    // the sample the sink was playing.
+    const std::vector<int16_t> taken = WavSamples(options.wavFile);
+    std::vector<double> offsetsMs;
+    for (size_t i = 100; i < reads.size(); i += 10) {  // past the first second
+        const Read& r = reads[i];
+        if (*std::max_element(r.samples.begin(), r.samples.end()) < 500) continue;
+        const auto at = std::search(taken.begin(), taken.end(), r.samples.begin(), r.samples.end());
+        if (at == taken.end()) continue;
+        const int64_t playing = first + (at - taken.begin()) / 2 + 441 + r.ageFrames;
+        offsetsMs.push_back((r.heard - playing) * 1000.0 / 44100);
+    }
+    std::sort(offsetsMs.begin(), offsetsMs.end());
+    return offsetsMs;
+}
+
 TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
     if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0) GTEST_SKIP() << "pulseaudio is not installed";
     test_support::ScratchDir dir("pulse_sync");
@@ -80,74 +157,19 @@ TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
     ::setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
     ::unsetenv("SDL_AUDIODRIVER");
 
-    // The kit plays the demo's music to the server, as the window does.
-    PlatformOptions options;
-    options.wavFile = (dir.path / "taken.wav").string();
-    options.dataDir = NEBULA_DATA_DIR;
-    std::string error;
-    ASSERT_TRUE(PlatformInit(options, &error)) << error;
-    PlatformSetDataFileNames({kSongFile});
-    sound::SetDefaults();
-    // A server that keeps a fifth of a second queued for the music, as some
-    // do: that is what must be counted (libpulse reads this as the stream
-    // opens; the monitor below keeps its own small buffer).
-    ::setenv("PULSE_LATENCY_MSEC", "200", 1);
-    sound::Init();
-    ::unsetenv("PULSE_LATENCY_MSEC");
-    sound::Module* module = sound::LoadModule(kSongFile);
-    sound::PlayModule(module, 10);
-
-    // The monitor, read 10 ms at a time in fragments of 2 ms (the sink
-    // delivers in its own blocks, so a larger fragment would blur when a
-    // sample was played); after each read, what the kit says is heard, and
-    // how long ago the sample after the last one read was played.
-    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
-    pa_buffer_attr attr{static_cast<uint32_t>(-1), 0, 0, 0, 88 * 4};
-    int code = 0;
-    pa_simple* monitor =
-        pa_simple_new(nullptr, "sync test", PA_STREAM_RECORD, "sync.monitor", "monitor", &spec, nullptr, &attr, &code);
-    ASSERT_NE(monitor, nullptr) << code;
-    struct Read {
-        std::vector<int16_t> samples;
-        int64_t heard;      // the kit's sample being heard, just after the read
-        int64_t ageFrames;  // how long ago the last sample read was played
-    };
-    std::vector<Read> reads;
-    for (int i = 0; i < 600; ++i) {  // 6 s
-        Read r;
-        r.samples.resize(441 * 2);
-        ASSERT_GE(pa_simple_read(monitor, r.samples.data(), r.samples.size() * 2, &code), 0) << code;
-        r.heard = sound::SampleBeingHeard();
-        const pa_usec_t age = pa_simple_get_latency(monitor, &code);
-        r.ageFrames = static_cast<int64_t>(age) * 44100 / 1000000;
-        reads.push_back(std::move(r));
+    // The kit plays the demo's music to the server, as the window does:
+    // from the start, and after a seek (the run plays on the virtual clock
+    // up to the seek point, then hands over to the server).
+    for (const int64_t seekTicks : {int64_t{0}, int64_t{7000}}) {
+        SCOPED_TRACE(seekTicks ? "after a seek of 100 s" : "from the start");
+        const std::vector<double> offsetsMs = Measure(dir.path, seekTicks);
+        ASSERT_GE(offsetsMs.size(), 20u) << "too few loud stretches found in the music taken";
+        const double median = offsetsMs[offsetsMs.size() / 2];
+        EXPECT_LT(std::abs(median), 5.0) << "the picture is " << median << " ms ahead of the sound (median of "
+                                         << offsetsMs.size() << ")";
+        EXPECT_LT(offsetsMs[offsetsMs.size() * 9 / 10] - offsetsMs[offsetsMs.size() / 10], 10.0)
+            << "from " << offsetsMs.front() << " to " << offsetsMs.back() << " ms";
     }
-    pa_simple_free(monitor);
-    sound::StopModule(module);
-    sound::FreeModule(module);
-    sound::Close();
-    PlatformShutdown();
-
-    // Each loud stretch found in what the output took: its place there is
-    // the sample the sink was playing.
-    const std::vector<int16_t> taken = WavSamples(options.wavFile);
-    ASSERT_GT(taken.size(), 44100u * 2 * 5);
-    std::vector<double> offsetsMs;
-    for (size_t i = 100; i < reads.size(); i += 10) {  // past the first second
-        const Read& r = reads[i];
-        if (*std::max_element(r.samples.begin(), r.samples.end()) < 500) continue;
-        const auto at = std::search(taken.begin(), taken.end(), r.samples.begin(), r.samples.end());
-        if (at == taken.end()) continue;
-        const int64_t playing = (at - taken.begin()) / 2 + 441 + r.ageFrames;
-        offsetsMs.push_back((r.heard - playing) * 1000.0 / 44100);
-    }
-    ASSERT_GE(offsetsMs.size(), 20u) << "too few loud stretches found in the music taken";
-    std::sort(offsetsMs.begin(), offsetsMs.end());
-    const double median = offsetsMs[offsetsMs.size() / 2];
-    EXPECT_LT(std::abs(median), 5.0) << "the picture is " << median << " ms ahead of the sound (median of "
-                                     << offsetsMs.size() << ")";
-    EXPECT_LT(offsetsMs[offsetsMs.size() * 9 / 10] - offsetsMs[offsetsMs.size() / 10], 10.0)
-        << "from " << offsetsMs.front() << " to " << offsetsMs.back() << " ms";
 }
 
 }  // namespace
