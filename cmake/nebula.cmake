@@ -7,10 +7,18 @@ function(nebula_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# The system libraries' headers also sit in /usr/include, where anything
-# could reach them: a target given here sees cmake/layer_guard first, whose
-# <SDL.h>, <png.h>, <xmp.h>, libav's and X11's main headers stop the build
-# with a message.
+# nebula_guard(target [ALLOW library...]): the system libraries' headers
+# also sit in /usr/include, where anything could reach them, so a target
+# sees cmake/layer_guard's copies of their main headers first, which stop
+# the build with a message. Each library is a folder there (sdl, x11, png,
+# xmp, av); ALLOW leaves out the ones the target may use: SDL (audio) and
+# libxmp in src/sound, SDL (video) and X11 in src/backends/window, libpng
+# in src/image, libav in the recorder's plugin.
 function(nebula_guard name)
-  target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/layer_guard)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ALLOW")
+  foreach(library sdl x11 png xmp av)
+    if(NOT library IN_LIST arg_ALLOW)
+      target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/layer_guard/${library})
+    endif()
+  endforeach()
 endfunction()

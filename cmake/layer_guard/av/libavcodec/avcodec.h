@@ -1,0 +1,3 @@
+// Stands in front of the system's <libavcodec/avcodec.h> for every target that may not use
+// it (cmake/nebula.cmake, nebula_guard): only the recorder plugin (src/capture/plugin) may.
+#error "<libavcodec/avcodec.h> may be included only in the recorder plugin (src/capture/plugin)"

@@ -1,3 +1,0 @@
-// Stands in front of the system's <libavformat/avformat.h> for every library but src/platform
-// and src/sound: only those two may use the system's libraries.
-#error "<libavformat/avformat.h> may be included only in src/platform and src/sound"

@@ -1,3 +1,0 @@
-// Stands in front of the system's <xmp.h> for every library but src/platform
-// and src/sound: only those two may use SDL, libpng and libxmp.
-#error "<xmp.h> may be included only in src/platform and src/sound"
