@@ -27,7 +27,7 @@
 //     to the game kept as a mouse script, which the native program plays
 //     back as the same game;
 //   - the page asked the server for every file of dist/ and for nothing else;
-//   - ?bench times a frame of each scene and shows the figures, with the
+//   - ?bench, in both browsers, times a frame of each scene and shows the figures, with the
 //     WebAssembly SIMD build and, where the browser has no SIMD, the plain
 //     one; both draw the frames they time exactly as the native bench
 //     (NATIVE_BUILD/t_nebula-bench) does.
@@ -513,7 +513,8 @@ try {
         check(missing.length === 0 && unused.length === 0, 'the page asked for every file of dist/ and for nothing else',
               `${inFolder.length} files; missing: ${missing.join(', ') || 'none'}; unused: ${unused.join(', ') || 'none'}`);
       }
-      if (target.browser === 'chromium' && target.served) await checkBench();
+      // Both browsers: each must draw the bench's frames as the native program does.
+      if (target.served) await checkBench();
     } finally {
       await browser.close();
     }
