@@ -26,6 +26,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 using namespace e2e;
 
@@ -474,6 +475,20 @@ int64_t TraceTick(const fs::path& trace, const std::string& text) {
     return -1;
 }
 
+// Whether the pointer the X server shows now is drawn at all (SDL hides
+// it by giving the window a cursor with no pixels).
+bool PointerShown(const std::string& display) {
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x) return true;
+    bool shown = false;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+        for (int i = 0; i < image->width * image->height && !shown; ++i) shown = (image->pixels[i] >> 24) != 0;
+        XFree(image);
+    }
+    XCloseDisplay(x);
+    return shown;
+}
+
 // F12 in the hidden picture saves exactly what a headless run shows at the
 // tick the trace names, and a 1600x1200 copy of whole 5x6 blocks; then a
 // key fades the picture out, the text screen stays until a click, and the
@@ -494,6 +509,10 @@ TEST(WindowSmoke, F12SavesTheHeadlessPictureOfItsTickAndTheLastScreenStaysUntilA
     const std::string window = FindWindow(env, demo);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << ReadAll(err);
     std::this_thread::sleep_for(4s);  // the fade-in takes about two seconds
+    // Over the picture the pointer is hidden.
+    Capture(env + "xdotool mousemove --window " + window + " 100 100 2>&1");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(PointerShown(x.name)) << "the pointer shows over the picture";
 
     ASSERT_TRUE(PressUntil(env, window, "F12", [&] { return Has(trace, "\"screenshot\""); })) << ReadAll(err);
     const int64_t tick = TraceTick(trace, "\"screenshot\"");
@@ -531,6 +550,10 @@ TEST(WindowSmoke, F12SavesTheHeadlessPictureOfItsTickAndTheLastScreenStaysUntilA
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(WaitFor(demo, 0ms), -1) << "the last screen went at once";
     EXPECT_NE(ReadAll(s.dir / "stdout.txt").find("Hi...that was me!"), std::string::npos);
+    // Over the text screen, which a click ends, it shows.
+    Capture(env + "xdotool mousemove --window " + window + " 120 120 2>&1");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(PointerShown(x.name)) << "no pointer over the last text screen";
     Capture(env + "xdotool mousemove --window " + window + " 100 100 click 1 2>&1");
     EXPECT_EQ(WaitFor(demo, 30s), 1) << ReadAll(err);
 
