@@ -11,12 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/arith.h"
 #include "gfx/page.h"
 
 namespace nebula {
-
-// Round to the nearest integer, halves to even (the default rounding mode).
-inline int32_t RoundReal(long double x) { return static_cast<int32_t>(std::llrint(x)); }
 
 // The title composition shared by the first and the last scene: the
 // picture in PageA zoomed into PageC, the text on it, blurred `passes`

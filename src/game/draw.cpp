@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gfx/arith.h"
+
 namespace nebula::game {
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour, Page page) {
@@ -20,9 +22,8 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour, Page 
     const long double sy = static_cast<long double>(dy) / n;
     const int32_t h = n / 2;
     for (int32_t i = 1; i <= h; ++i) {
-        // nearbyint in the default rounding mode: halves go to the even integer.
-        const int32_t ox = static_cast<int32_t>(std::nearbyint(sx * i));
-        const int32_t oy = static_cast<int32_t>(std::nearbyint(sy * i));
+        const int32_t ox = RoundReal(sx * i);
+        const int32_t oy = RoundReal(sy * i);
         PutPixel(static_cast<int16_t>(x1 - ox), static_cast<int16_t>(y1 - oy), colour, page);
         PutPixel(static_cast<int16_t>(x2 + ox), static_cast<int16_t>(y2 + oy), colour, page);
     }
@@ -33,8 +34,8 @@ void Ring(int16_t cx, int16_t cy, int16_t r, uint16_t colour, Page page) {
     // angles), mirrored into the other three quarters.
     long double t = 0.0L;
     for (int k = 0; k <= 314; ++k, t += 0.005L) {
-        const int32_t oy = static_cast<int32_t>(std::nearbyint(r * std::sin(t) * 0.85L));
-        const int32_t ox = static_cast<int32_t>(std::nearbyint(r * std::cos(t)));
+        const int32_t oy = RoundReal(r * std::sin(t) * 0.85L);
+        const int32_t ox = RoundReal(r * std::cos(t));
         PutPixel(static_cast<int16_t>(cx + ox), static_cast<int16_t>(cy + oy), colour, page);
         PutPixel(static_cast<int16_t>(cx - ox), static_cast<int16_t>(cy - oy), colour, page);
         PutPixel(static_cast<int16_t>(cx + ox), static_cast<int16_t>(cy - oy), colour, page);

@@ -1,5 +1,5 @@
 // arith.h -- the arithmetic the subsystems share: 16-bit values that wrap,
-// and the one shape of every trigonometric table.
+// the rounding of reals, and the one shape of every trigonometric table.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,10 @@ namespace nebula {
 
 // The low 16 bits of `v` as a signed value: the wrap of 16-bit arithmetic.
 inline int16_t W16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// A real to the nearest integer, halves to even (the default rounding
+// mode), where a real of a table or a frame's parameters becomes an integer.
+inline int32_t RoundReal(long double x) { return static_cast<int32_t>(std::llrint(x)); }
 
 // Every trigonometric table has 629 entries, the angles 0 to 628 in units
 // of 1/100 radian.

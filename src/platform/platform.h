@@ -7,9 +7,10 @@
 // retrace, the keyboard, the mouse, the 70 Hz display clock and the 18.2 Hz
 // game clock, the keyboard lights and the console.
 //
-// Two back-ends sit behind it, chosen at start: a window (SDL2) and a
-// headless one with a virtual clock for tests and recordings. No SDL type
-// appears here; nothing outside src/platform and src/sound includes SDL.
+// Behind it sit the back-ends (platform/backend.h, src/backends), chosen at
+// start: a window (SDL2), or the browser page in the browser build, and a
+// headless one with a virtual clock for tests, recordings and seeks. No SDL
+// type appears here; only src/backends/window and src/sound include SDL.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
-// platform_common.cpp -- the machine state both back-ends share.
+// platform_common.cpp -- the machine state the back-ends share, and the dispatch to them.
 //
 // Holds the frame buffer, the DAC, the text screen, the installed hooks,
 // the keyboard lights and the trace file, starts and ends the program, and
-// passes each call that depends on time or on the display to the back-end
-// chosen at PlatformInit: headless (virtual clock) or window (SDL2).
+// passes each call that depends on time or on the display to a back-end's
+// table (platform/backend.h) chosen at PlatformInit: the virtual clock
+// (headless, and while seeking) or the screen (the window, the browser page).
 #include <signal.h>
 #include <unistd.h>
 

@@ -113,7 +113,7 @@ Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int
     uint32_t length2 = 0;
     for (int16_t c : n) length2 += static_cast<uint32_t>(static_cast<int32_t>(c) * static_cast<int32_t>(c));
     length2 |= 1u;
-    int32_t d = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<long double>(length2))));
+    int32_t d = RoundReal(std::sqrt(static_cast<long double>(length2)));
     if (d < 1) d = 1;
     Vec3w result;
     for (int k = 0; k < 3; ++k)
@@ -145,8 +145,8 @@ void ComputeVertexNormals(O3dObject& object) {
         // 1.8L is the extended value nearest 1.8 (just below it); multiply
         // first, divide second, round halves to even.
         for (int k = 0; k < 3; ++k)
-            Component(object.Normals[i], k) = static_cast<int16_t>(
-                static_cast<int32_t>(std::nearbyint(static_cast<long double>(sum[k]) * 1.8L / count)));
+            Component(object.Normals[i], k) =
+                static_cast<int16_t>(RoundReal(static_cast<long double>(sum[k]) * 1.8L / count));
     }
 }
 
