@@ -12,13 +12,15 @@
 #   make web-bench -- make web, then time its frames in the browsers next to the native ones
 #   make test-asan -- all the tests again in the clang ASan+UBSan build
 #                 (build-asan/), with a short run of every fuzz target
+#   make fuzz-long -- long runs of every fuzz target (FUZZ_TIME seconds each,
+#                 FUZZ_JOBS at a time), what they find kept in fuzz/corpus
 #   make deb   -- the Debian package (.deb, .changes) in build-deb/, checked by lintian
 #   make deb-test -- make deb, then install it into a fresh Debian 12 root and try it
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run check test build setup setup-run configure clean web web-dist web-test web-bench web-clean test-asan deb deb-test
+.PHONY: run check test build setup setup-run configure clean web web-dist web-test web-bench web-clean test-asan deb deb-test fuzz-long
 
 # What running needs, and what testing needs (scripts/setup.sh says which
 # packages each takes).
@@ -55,6 +57,16 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Long runs of every fuzz target (FUZZ_TIME seconds each, FUZZ_JOBS at a
+# time); what they find is kept, minimised, in fuzz/corpus.
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 1
+fuzz-long:
+	@bash scripts/setup.sh sanitize
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	FUZZ_TIME=$(FUZZ_TIME) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz-long.sh
 
 clean:
 	rm -rf $(BUILD) build-asan

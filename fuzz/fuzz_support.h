@@ -1,18 +1,22 @@
 // fuzz_support.h -- what every fuzz target shares.
 //
 // The loaders read files by name and end the program on input they refuse.
-// Each run goes into a scratch folder of the process's own (InScratch),
-// writes the input there as a file, and calls the loader inside Guarded:
-// the platform's exit is intercepted and thrown as an exception, so that a
-// refused input ends one run and the fuzzer goes on.
+// Each run goes into a scratch folder of the process's own (InScratch), where
+// WriteInput puts the input under a file name: the name is a link, made once
+// per process, to a file that lives in memory (memfd), which each run only
+// rewrites, so no file is created or written on a disk per run. The loader
+// is called inside Guarded: the platform's exit is intercepted and thrown as
+// an exception, so that a refused input ends one run and the fuzzer goes on.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/private/platform_internal.h"
@@ -57,11 +61,26 @@ struct InScratch {
 
 inline void Setup() { (void)TheFolders(); }
 
+// The input as the file `name` of the scratch folder (a link to a file in
+// memory, made on the first call for that name).
 inline void WriteInput(const char* name, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    static std::map<std::string, int> files;
+    auto it = files.find(name);
+    if (it == files.end()) {
+        const int fd = ::memfd_create(name, MFD_CLOEXEC);
+        if (fd < 0) std::abort();
+        const std::string target = "/proc/self/fd/" + std::to_string(fd);
+        ::unlinkat(TheFolders().scratch, name, 0);
+        if (::symlinkat(target.c_str(), TheFolders().scratch, name) != 0) std::abort();
+        it = files.emplace(name, fd).first;
+    }
+    const int fd = it->second;
+    if (::ftruncate(fd, 0) != 0) std::abort();
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
 }
 
 // Runs `body`; an exit of the program ends it like a return.

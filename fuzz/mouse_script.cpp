@@ -1,32 +1,36 @@
-// Fuzz target: a mouse script read by the headless machine, then the mouse
-// read at every game tick the script names (a kept game's reads followed
-// line by line).
+// Fuzz target: a mouse script's bytes read (in memory) as the headless
+// machine reads the file, then followed as the game follows it: a mouse
+// read at every game tick up to past its last line, and the key asked for.
+#include <algorithm>
+
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "platform/exit_codes.h"
+#include "platform/mouse_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace nebula::plat;
     fuzz::Setup();
-    const fuzz::InScratch here;
-    fuzz::WriteInput("mouse.txt", data, size);
-    nebula::PlatformOptions options;
-    options.headless = true;
-    options.mouseScript = "mouse.txt";
+    MouseScript script;
     std::string error;
     int code = 0;
-    if (!nebula::PlatformInit(options, &error, &code)) {
-        if (code != 65 && code != 66) std::abort();
+    if (!ParseMouseScript(std::string(reinterpret_cast<const char*>(data), size), "mouse.txt", &script, &error,
+                          &code)) {
+        if (code != nebula::kExitBadInput || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    nebula::PlatformMouseReset();
-    // A kept game that the reads part from ends the program (65).
-    fuzz::Guarded([] {
-        for (int i = 0; i < 40; ++i) {
+    int64_t last = 0;
+    for (const ScriptEntry& e : script.entries) last = std::max(last, std::min<int64_t>(e.tick, 200));
+    ScriptStart(std::move(script));
+    // A kept game that parts from its course ends the run (the platform's
+    // exit, here thrown).
+    fuzz::Guarded([&] {
+        for (int64_t tick = 0; tick <= last + 2; ++tick) {
             int x, y, b;
-            nebula::PlatformMouseRead(&x, &y, &b);
+            ScriptMouseRead(tick, &x, &y, &b);
             if (x < 0 || x > 639 || y < 0 || y > 199 || b < 0 || b > 3) std::abort();
-            nebula::PlatformIdle(nebula::WaitClock::Game);
+            ScriptKeyWaiting(tick, true);
         }
     });
-    nebula::PlatformShutdown();
+    ScriptStart(MouseScript{});
     return 0;
 }

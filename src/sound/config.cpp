@@ -77,7 +77,11 @@ bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* e
         *error = "Unable to read file";
         return false;
     }
-    if (got < static_cast<size_t>(kConfigBytes)) {
+    return ParseConfig(bytes, got, config, error);
+}
+
+bool ParseConfig(const uint8_t* bytes, size_t size, SoundConfig* config, std::string* error) {
+    if (size < static_cast<size_t>(kConfigBytes)) {
         *error = "Unexpected end of file";
         return false;
     }

@@ -104,6 +104,8 @@ OutputFormat DecodeOutputMode(int16_t outputMode);
 // ReadConfigFile returns false with a message ("Unexpected end of file") on
 // a short file; WriteConfigFile returns false on a write failure.
 bool ReadConfigFile(const std::string& path, SoundConfig* config, std::string* error);
+// The same from the file's first `size` bytes.
+bool ParseConfig(const uint8_t* bytes, size_t size, SoundConfig* config, std::string* error);
 bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::string* error);
 // The existing file in `dir` whose name equals `name` ignoring letter case
 // (the first in name order when there are several, for any spelling of
