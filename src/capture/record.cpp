@@ -10,11 +10,18 @@
 #include "capture/record.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/private/platform_internal.h"
 #include "capture/private/record_plugin.h"
+#include "platform/paths.h"
 
 namespace nebula::plat {
 
@@ -41,6 +48,44 @@ void HostSnapshot(int64_t tick, RecordSnapshot* s) {
 
 const RecordHost kHost = {HostOutputFailed, HostSnapshot};
 
+// Whether the file at `place` can be mapped as this program's plugin: a
+// plain file, whole (every part its ELF headers name lies within it: a
+// mapped page past the end of a cut file would end the program with
+// SIGBUS), and made by a build with this program's interface (its mark
+// and fingerprint are in it). "" if so, else what is wrong.
+std::string CheckPluginFile(const std::filesystem::path& place) {
+    std::string notRegular;
+    const int fd = PlatformOpenInput(place.string(), &notRegular);
+    if (fd < 0) return notRegular.empty() ? std::string(std::strerror(errno)) : "it is " + notRegular;
+    std::vector<unsigned char> bytes;
+    unsigned char block[65536];
+    ssize_t got;
+    constexpr size_t kMaxPluginBytes = 256u << 20;
+    while ((got = ::read(fd, block, sizeof block)) > 0 && bytes.size() < kMaxPluginBytes)
+        bytes.insert(bytes.end(), block, block + got);
+    ::close(fd);
+    if (got < 0) return std::strerror(errno);
+    const size_t size = bytes.size();
+    const std::string cut = "it is cut short or damaged (" + std::to_string(size) + " bytes)";
+    Elf64_Ehdr eh;
+    if (size < sizeof eh) return cut;
+    std::memcpy(&eh, bytes.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_phentsize != sizeof(Elf64_Phdr))
+        return "it is no shared library of this machine (" + std::to_string(size) + " bytes)";
+    if (eh.e_phoff > size || eh.e_phnum > (size - eh.e_phoff) / sizeof(Elf64_Phdr)) return cut;
+    for (int i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, bytes.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+        if (ph.p_offset > size || ph.p_filesz > size - ph.p_offset) return cut;
+    }
+    if (eh.e_shoff != 0 && (eh.e_shoff > size || uint64_t{eh.e_shnum} * eh.e_shentsize > size - eh.e_shoff)) return cut;
+    const std::string mark = std::string(kRecordPluginMark) + NEBULA_RECORD_FINGERPRINT;
+    if (std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end()) == bytes.end())
+        return "it is from another build of t_nebula";
+    return "";
+}
+
 // Opens the plugin once; false with a one-line message when there is none
 // to be had.
 bool LoadPlugin(std::string* error) {
@@ -52,6 +97,10 @@ bool LoadPlugin(std::string* error) {
     std::string refused;  // a copy that is there but does not load
     for (const std::filesystem::path& place : places) {
         if (!std::filesystem::exists(place, ec)) continue;
+        if (const std::string wrong = CheckPluginFile(place); !wrong.empty()) {
+            if (refused.empty()) refused = place.string() + ": " + wrong;
+            continue;
+        }
         void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             if (refused.empty()) refused = dlerror();

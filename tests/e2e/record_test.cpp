@@ -444,4 +444,44 @@ TEST(Record, WithoutThePluginARecordingIsRefused) {
     EXPECT_EQ(Capture("cd '" + s.dir.string() + "' && HOME=.home bin/t_nebula --help >/dev/null; echo $?"), "0\n");
 }
 
+// A plugin beside the program that cannot be its own is refused before it
+// is mapped, in one line and with 73: a cut copy (mapping it ended the
+// program with SIGBUS), an empty one, one from another build.
+TEST(Record, ABrokenOrForeignPluginIsRefusedBeforeItIsMapped) {
+    const std::string plugin = ReadAll(fs::path(NEBULA_BINARY_DIR) / "t_nebula-record.so");
+    const std::string mark = "t_nebula-record interface ";
+    const size_t at = plugin.find(mark);
+    ASSERT_NE(at, std::string::npos) << "the plugin carries its mark";
+    std::string foreign = plugin;
+    foreign[at + mark.size()] = foreign[at + mark.size()] == '0' ? '1' : '0';
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"cut in half", plugin.substr(0, plugin.size() / 2), "it is cut short or damaged"},
+        {"cut at its end", plugin.substr(0, plugin.size() - 100), "it is cut short or damaged"},
+        {"empty", "", "it is cut short or damaged (0 bytes)"},
+        {"from another build", foreign, "it is from another build of t_nebula"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s("record_badplugin");
+        fs::create_directories(s.dir / "bin");
+        fs::copy_file(fs::path(NEBULA_BINARY_DIR) / "t_nebula", s.dir / "bin" / "t_nebula");
+        std::ofstream(s.dir / "bin" / "t_nebula-record.so", std::ios::binary) << c.bytes;
+        const std::string code = Capture(
+            "cd '" + s.dir.string() +
+            "' && SDL_AUDIODRIVER=dummy HOME=.home bin/t_nebula --record v.mkv --key-at 10 "
+            ">out.txt 2>err.txt </dev/null; echo $?");
+        const std::string err = ReadAll(s.dir / "err.txt");
+        EXPECT_EQ(code, "73\n") << err;
+        EXPECT_NE(err.find("which does not load: " + (s.dir / "bin" / "t_nebula-record.so").string() + ": " + c.says),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(Lines(err).size(), 1u) << err;
+        EXPECT_FALSE(fs::exists(s.dir / "v.mkv"));
+    }
+}
+
 }  // namespace

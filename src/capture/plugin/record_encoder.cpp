@@ -992,6 +992,11 @@ const RecordPlugin kPlugin = {kRecordPluginVersion, Open, TickEnded, ConsoleWill
 
 }  // namespace nebula::plat
 
+// The mark the program looks for in this file before it maps it (kept by
+// strip: it is data, not a symbol).
+extern "C" __attribute__((used))
+const char nebula_record_plugin_mark[] = "t_nebula-record interface " NEBULA_RECORD_FINGERPRINT;
+
 extern "C" __attribute__((visibility("default"))) const nebula::plat::RecordPlugin* nebula_record_plugin(
     const nebula::plat::RecordHost* lent) {
     nebula::plat::host = lent;

@@ -19,6 +19,10 @@ namespace nebula::plat {
 constexpr int kRecordPluginVersion = 1;
 constexpr const char* kRecordPluginFile = "t_nebula-record.so";
 constexpr const char* kRecordPluginEntry = "nebula_record_plugin";
+// The plugin's file holds this text followed by the build's fingerprint
+// (NEBULA_RECORD_FINGERPRINT, 32 hexadecimal digits), which the program
+// looks for before it maps the file.
+constexpr const char* kRecordPluginMark = "t_nebula-record interface ";
 
 // What the program lends the plugin.
 struct RecordHost {
