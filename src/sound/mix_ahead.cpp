@@ -1,6 +1,7 @@
 // mix_ahead.cpp -- mixing the music ahead of its output, on a thread of its own.
 #include "sound/mix_ahead.h"
 
+#include <system_error>
 #include <utility>
 
 namespace nebula::sound {
@@ -31,7 +32,13 @@ void MixAheadStart(MixAhead& a, std::function<void(MixedTick&)> mix) {
     a.mix = std::move(mix);
     a.stopping = false;
     a.running = true;
-    a.thread = std::thread(MixLoop, std::ref(a));
+    try {
+        a.thread = std::thread(MixLoop, std::ref(a));
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or memory limit): the ticks are
+        // mixed when they are needed, the same samples in the same order.
+        a.running = false;
+    }
 }
 
 bool MixAheadTake(MixAhead& a, MixedTick* tick) {

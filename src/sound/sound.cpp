@@ -44,6 +44,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -550,7 +551,11 @@ void StartOutput() {
             kit.silentBase = kit.queue.consumed;
             kit.silentStart = std::chrono::steady_clock::now();
 #ifndef __EMSCRIPTEN__
-            kit.silentThread = std::thread(SilentThread);
+            try {
+                kit.silentThread = std::thread(SilentThread);
+            } catch (const std::system_error&) {
+                // No thread to be had: as in a browser, below.
+            }
 #endif
             // (A browser page has no threads: there the samples that real
             // time has reached are taken at each GetInformation, every frame.)

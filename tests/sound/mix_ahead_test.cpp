@@ -2,9 +2,15 @@
 // mixed, the thread stays a bounded number ahead, and stopping keeps or
 // drops what was mixed, after which the caller mixes on by itself.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "sound/mix_ahead.h"
@@ -66,4 +72,43 @@ TEST(MixAhead, StoppingKeepsOrDropsWhatWasMixed) {
         ASSERT_TRUE(MixAheadTake(ahead, &t));
         EXPECT_EQ(t.info.row, resumeAt) << "the restarted thread goes on with the player's next tick";
     }
+}
+
+namespace {
+
+// The child's part: under the limit, start mixing ahead and take a tick.
+[[noreturn]] void MixAheadUnderALimit() {
+    std::ifstream status("/proc/self/status");
+    long long kb = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kb = std::atoll(line.c_str() + 7);
+    const rlim_t limit = static_cast<rlim_t>(kb + 2048) * 1024;
+    const rlimit as{limit, limit};
+    // A sanitizer build has reserved its shadow memory already and
+    // is not held by the limit: nothing to see there.
+    void* stack = MAP_FAILED;
+    if (kb != 0 && ::setrlimit(RLIMIT_AS, &as) == 0)
+        stack = ::mmap(nullptr, 8 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack != MAP_FAILED) {
+        std::fprintf(stderr, "the limit does not hold here; mixed itself\n");
+        std::_Exit(0);
+    }
+    CountingPlayer player;
+    MixAhead ahead;
+    MixAheadStart(ahead, [&](MixedTick& t) { player.Mix(t); });
+    MixedTick t;
+    if (!ahead.running && !MixAheadTake(ahead, &t) && player.next == 0) std::fprintf(stderr, "mixed itself\n");
+    std::_Exit(0);
+}
+
+}  // namespace
+
+// Where no thread can be started (here: an address-space limit that leaves
+// no room for a thread's stack), nothing is mixed ahead and the caller
+// mixes every tick itself, instead of the program ending on an exception.
+// (In a fresh process: one that has run threads keeps their stacks for new
+// ones.)
+TEST(MixAheadDeathTest, WithoutAThreadTheCallerMixesItself) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MixAheadUnderALimit(), ::testing::ExitedWithCode(0), "mixed itself");
 }

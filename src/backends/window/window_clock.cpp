@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "backends/window/private/window_clock.h"
@@ -89,7 +91,14 @@ void Start(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
     if (t.thread.joinable()) return;
     t.stop = false;
     t.paused = false;
-    t.thread = std::thread(Run, std::ref(t), period, onTick);
+    try {
+        t.thread = std::thread(Run, std::ref(t), period, onTick);
+    } catch (const std::system_error& e) {
+        // The clock cannot run without its thread: out of resources.
+        PlatformMessage(std::string("cannot start the clock's thread: ") + std::strerror(e.code().value()) +
+                        " (error 203)");
+        PlatformExit(203);
+    }
 }
 
 void Stop(Ticker& t) {

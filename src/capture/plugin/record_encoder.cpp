@@ -56,6 +56,7 @@ extern "C" {
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "capture/plugin/ffv1_encoder.h"
@@ -680,14 +681,35 @@ bool Start(Recorder& r, std::string* error) {
     }
     if (!r.audio) r.audioEnd = true;
 
+    // Where a process or memory limit allows fewer threads, the frames are
+    // drawn by fewer workers (the same file); without a worker, the encoder
+    // or the writer there is no recording.
     const int workers = WorkerCount();
-    if (r.framesApart) {
-        for (int i = 0; i < workers; ++i) r.workers.emplace_back(LosslessWorker, std::ref(r));
-    } else {
-        for (int i = 0; i < std::min(workers, 6); ++i) r.workers.emplace_back(Worker, std::ref(r));
-        r.encoderThread = std::thread(SharedEncoder, std::ref(r));
+    std::string noThread;
+    try {
+        for (int i = 0; i < (r.framesApart ? workers : std::min(workers, 6)); ++i)
+            r.workers.emplace_back(r.framesApart ? LosslessWorker : Worker, std::ref(r));
+    } catch (const std::system_error& e) {
+        if (r.workers.empty()) noThread = std::strerror(e.code().value());
     }
-    r.writerThread = std::thread(Writer, std::ref(r));
+    try {
+        if (noThread.empty() && !r.framesApart) r.encoderThread = std::thread(SharedEncoder, std::ref(r));
+        if (noThread.empty()) r.writerThread = std::thread(Writer, std::ref(r));
+    } catch (const std::system_error& e) {
+        noThread = std::strerror(e.code().value());
+    }
+    if (!noThread.empty()) {
+        {
+            std::lock_guard<std::mutex> guard(r.lock);
+            r.jobsEnd = r.audioEnd = r.videoEnd = true;
+            r.changed.notify_all();
+        }
+        for (std::thread& t : r.workers) t.join();
+        r.workers.clear();
+        if (r.encoderThread.joinable()) r.encoderThread.join();
+        *error = "cannot start the recording's threads for " + r.file + ": " + noThread;
+        return false;
+    }
     r.startTime = r.lastProgress = std::chrono::steady_clock::now();
     return true;
 }
