@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/settings_file.h"
+#include "flow/data_files.h"
 #include "flow/startup.h"
 #include "flow/timeline.h"
 #include "platform/exit_codes.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     }
     const std::string warning = ModeWordWarning(cl.words);
     if (!warning.empty()) std::fprintf(stderr, "t_nebula: %s\n", warning.c_str());
+    // The data files' names, so that the outputs can be checked against
+    // them before anything is written.
+    PlatformSetDataFileNames(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)));
     std::string error;
     int code = 0;
     if (!PlatformInit(cl.options, &error, &code)) {

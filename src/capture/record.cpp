@@ -11,6 +11,9 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,8 +132,22 @@ void FinishAtExit() {
 
 }  // namespace
 
+// One run at a time writes a recording: the file is held (flock) for the
+// whole run, before the plugin empties it, and a second run is refused.
+bool HoldRecording(const std::string& file, std::string* error) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return true;  // the plugin's open says why
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        *error = "cannot create the recording " + file + ": another run is writing it";
+        return false;
+    }
+    return true;  // kept open, and so held, until the program ends
+}
+
 bool RecordOpen(const PlatformOptions& options, std::string* error) {
-    if (!LoadPlugin(error) || !plugin->open(options, error)) return false;
+    if (!LoadPlugin(error) || !HoldRecording(options.recordFile, error) || !plugin->open(options, error)) return false;
     static bool registered = false;
     if (!registered) {
         PlatformAtExit(FinishAtExit);

@@ -82,6 +82,8 @@ std::vector<std::string> DataCandidates() {
 
 }  // namespace
 
+const std::vector<std::string>& DataFileNames() { return dataNames; }
+
 void PlatformSetDataFileNames(const std::vector<std::string>& names) {
     dataNames = names;
     dataDir.reset();

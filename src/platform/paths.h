@@ -24,6 +24,8 @@ namespace nebula {
 // the first file is opened. Only these names are looked for in the data
 // folder; any other name is opened as it is.
 void PlatformSetDataFileNames(const std::vector<std::string>& names);
+// The names given (none before).
+const std::vector<std::string>& DataFileNames();
 // Whether `name` is one of them, ignoring letter case.
 bool IsDataFileName(const std::string& name);
 

@@ -5,7 +5,10 @@
 // passes each call that depends on time or on the display to a back-end's
 // table (platform/backend.h) chosen at PlatformInit: the virtual clock
 // (headless, and while seeking) or the screen (the window, the browser page).
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,6 +241,86 @@ bool SaveDisplayPng(const std::string& file, int64_t tick, std::string* error) {
     return image::WriteRgbPng(file, w, h, rgb.data(), error);
 }
 
+// A file as the system knows it: device and inode for one that is there,
+// else the absolute path it would have.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path;
+    bool operator==(const FileIdentity& o) const {
+        return exists == o.exists && (exists ? device == o.device && inode == o.inode : path == o.path);
+    }
+};
+
+// Only plain files and names that are not there yet are compared: a device
+// (/dev/null) or a FIFO may well take two outputs.
+bool IdentityOf(const std::string& file, FileIdentity* id) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        id->exists = true;
+        id->device = st.st_dev;
+        id->inode = st.st_ino;
+        return true;
+    }
+    std::error_code ec;
+    id->path = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec).string();
+    return !ec;
+}
+
+// An output that names the same file as an input of the run (a data file,
+// the sound configuration, the mouse script) or as another output would
+// destroy it or make two outputs one broken file: refused before anything
+// is written, with both named.
+bool OutputsApart(const PlatformOptions& o, std::string* error) {
+    struct Named {
+        std::string what, file;
+    };
+    std::vector<Named> outputs, inputs;
+    auto output = [&](const std::string& what, const std::string& file) {
+        if (!file.empty()) outputs.push_back({what, file});
+    };
+    output("--trace", o.traceFile);
+    output("--wav", o.wavFile);
+    output("--record", o.recordFile);
+    output("--contact-sheet", o.contactSheet);
+    output("--save-input", o.saveInput);
+    for (int64_t tick : o.shotAt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tick-%06lld.png", static_cast<long long>(tick));
+        output("--shot-at", (std::filesystem::path(o.shotDir) / name).string());
+    }
+    for (const std::string& device : o.lightsDevices) output("--lights-device", device);
+    for (const std::string& name : DataFileNames()) inputs.push_back({"the data file", PlatformDataPath(name)});
+    inputs.push_back({"the sound configuration", PlatformConfigPath("MIDAS.CFG")});
+    if (!o.mouseScript.empty()) inputs.push_back({"--mouse-script", o.mouseScript});
+    std::vector<FileIdentity> inputIds(inputs.size()), outputIds(outputs.size());
+    std::vector<bool> inputKnown(inputs.size()), outputKnown(outputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        struct stat st;
+        // An input that is not there cannot be destroyed.
+        inputKnown[i] = ::stat(inputs[i].file.c_str(), &st) == 0 && IdentityOf(inputs[i].file, &inputIds[i]);
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        outputKnown[i] = IdentityOf(outputs[i].file, &outputIds[i]);
+        if (!outputKnown[i]) continue;
+        for (size_t j = 0; j < inputs.size(); ++j)
+            if (inputKnown[j] && outputIds[i] == inputIds[j]) {
+                *error = outputs[i].what + " " + outputs[i].file + " is " + inputs[j].what + " " + inputs[j].file +
+                         ": an output must not overwrite what the run reads";
+                return false;
+            }
+        for (size_t j = 0; j < i; ++j)
+            if (outputKnown[j] && outputIds[i] == outputIds[j] && outputs[i].what != "--lights-device") {
+                *error = outputs[i].what + " " + outputs[i].file + " and " + outputs[j].what + " " + outputs[j].file +
+                         " are the same file: each output needs a file of its own";
+                return false;
+            }
+    }
+    return true;
+}
+
 bool CanCreate(const std::string& file, std::string* reason) {
     std::error_code ec;
     const bool existed = std::filesystem::exists(file, ec);
@@ -299,11 +382,29 @@ bool PlatformInit(const PlatformOptions& options, std::string* error, int* exitC
         }
     }
 
+    if (!OutputsApart(machine.options, error)) {
+        *exitCode = kExitUsage;
+        return false;
+    }
+
     if (!machine.options.traceFile.empty()) {
         std::lock_guard<std::mutex> guard(traceLock);
-        traceFile = std::fopen(machine.options.traceFile.c_str(), "w");
+        // One run at a time writes a file: a second one is refused before
+        // it empties the file under the first.
+        const int fd = ::open(machine.options.traceFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        std::string why = fd < 0 ? std::strerror(errno) : "";
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                why = "another run is writing it";
+            else if (::ftruncate(fd, 0) != 0)
+                why = std::strerror(errno);
+        }
+        traceFile = why.empty() ? ::fdopen(fd, "w") : nullptr;
         if (!traceFile) {
-            *error = "cannot write the trace file " + machine.options.traceFile + ": " + std::strerror(errno);
+            if (why.empty()) why = std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            *error = "cannot write the trace file " + machine.options.traceFile + ": " + why;
             *exitCode = kExitCantCreate;
             return false;
         }

@@ -3,6 +3,8 @@
 // MIDAS.CFG is fourteen bytes: seven little-endian 16-bit words in the
 // order of SoundConfig. The setup program writes it, the kit reads it. DOS
 // file names ignore letter case; here the file is found whatever its case.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,18 +92,46 @@ bool ParseConfig(const uint8_t* bytes, size_t size, SoundConfig* config, std::st
 }
 
 bool WriteConfigFile(const std::string& path, const SoundConfig& config, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+    // The new file is written beside the old one and renamed over it when
+    // whole: a full disk leaves the old configuration (or none), never an
+    // empty or short one. A file without write permission stays the
+    // user's, as the demo counts it read-only; a name that is no plain file
+    // (a device) is written straight.
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        *error = "cannot create " + path + ": " + std::strerror(EACCES);
+        return false;
+    }
+    std::string temp;
+    int fd = -1;
+    if (exists && !S_ISREG(st.st_mode)) {
+        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        const std::filesystem::path p(path);
+        temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+        fd = ::mkstemp(temp.data());
+        if (fd >= 0) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+        }
+    }
+    if (fd < 0) {
         *error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
     uint8_t bytes[kConfigBytes];
     PackConfig(config, bytes);
-    const bool wrote = std::fwrite(bytes, 1, kConfigBytes, f) == static_cast<size_t>(kConfigBytes);
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed) {
-        *error = "cannot write " + path + ": " + std::strerror(wrote ? errno : writeErrno);
+    const bool wrote = ::write(fd, bytes, kConfigBytes) == kConfigBytes;
+    const int writeErrno = wrote ? 0 : errno == 0 ? ENOSPC : errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeErrno = errno;
+    const bool renamed = wrote && closed && (temp.empty() || ::rename(temp.c_str(), path.c_str()) == 0);
+    if (!renamed) {
+        const int why = !wrote ? writeErrno : !closed ? closeErrno : errno;
+        if (!temp.empty()) ::unlink(temp.c_str());
+        *error = "cannot write " + path + ": " + std::strerror(why);
         return false;
     }
     return true;

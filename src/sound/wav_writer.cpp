@@ -7,6 +7,8 @@
 #include "sound/wav_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,10 +91,27 @@ bool WavOpen(WavWriter& w, const std::string& path, int rate, int channels, int 
     w.rate = rate;
     w.channels = channels;
     w.bits = bits;
-    w.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    w.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (w.fd < 0) {
         *error = "cannot create the WAV file " + path + ": " + std::strerror(errno);
         return false;
+    }
+    // One run at a time writes a file: a second one is refused before it
+    // empties the file under the first.
+    struct stat st;
+    if (::fstat(w.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(w.fd, LOCK_EX | LOCK_NB) != 0) {
+            *error = "cannot create the WAV file " + path + ": another run is writing it";
+            ::close(w.fd);
+            w.fd = -1;
+            return false;
+        }
+        if (::ftruncate(w.fd, 0) != 0) {
+            *error = "cannot create the WAV file " + path + ": " + std::strerror(errno);
+            ::close(w.fd);
+            w.fd = -1;
+            return false;
+        }
     }
     w.stream = ::lseek(w.fd, 0, SEEK_CUR) < 0 && errno == ESPIPE;
     // Written through at once, so that a file that takes nothing (a full

@@ -3,6 +3,10 @@
 // fails during the run stops it (74), each in one line, and what was
 // written is finished.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "support/run_program.h"
 
@@ -77,4 +81,82 @@ TEST(Outputs, AHeadlessRunPastItsTickLimitStopsWith75AndKeepsItsOutputs) {
     EXPECT_EQ(Field(exits[0], "code"), 75);
     // 500 ticks of 44100 Hz 16-bit stereo, all of it in the finished file.
     EXPECT_EQ(fs::file_size(s.dir / "m.wav"), 44u + 500 * 630 * 4);
+}
+
+// An output that is the same file as an input of the run, or as another
+// output (compared as device and inode where the file is there, so a hard
+// link or another spelling counts), is refused before anything is written.
+TEST(Outputs, AnOutputThatIsAnInputOrAnotherOutputIsRefusedUntouched) {
+    const struct {
+        std::string args;
+        std::string says;
+        const char* kept;  // a file whose bytes must stay as they were
+    } cases[] = {
+        {"--trace t_nebula.dat", "--trace t_nebula.dat is the data file t_nebula.dat", "t_nebula.dat"},
+        {"--wav MIDAS.CFG", "--wav MIDAS.CFG is the sound configuration MIDAS.CFG", "MIDAS.CFG"},
+        {"--wav linked.dat", "--wav linked.dat is the data file t_nebula.dat", "t_nebula.dat"},
+        {"--wav ./wire.fnt", "--wav ./wire.fnt is the data file wire.fnt", "wire.fnt"},
+        {"playgame --mouse-script m.txt --trace m.txt", "--trace m.txt is --mouse-script m.txt", "m.txt"},
+        {"--wav out.wav --trace ./out.wav", "--wav out.wav and --trace ./out.wav are the same file", nullptr},
+        {"--record out.mkv --wav out.mkv", "--record out.mkv and --wav out.mkv are the same file", nullptr},
+        {"--shot-at 5 --shot-dir . --wav tick-000005.png",
+         "--shot-at ./tick-000005.png and --wav tick-000005.png are the same file", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Scratch s("outputs_apart");
+        std::ofstream(s.dir / "m.txt") << "0 10 10 0\n";
+        fs::create_hard_link(s.dir / "t_nebula.dat", s.dir / "linked.dat");
+        const std::string before = c.kept ? ReadAll(s.dir / c.kept) : "";
+        const Result r = RunDemo(s.dir, "--headless --key-at 10 " + c.args);
+        EXPECT_EQ(r.exitCode, 64) << r.err;
+        EXPECT_NE(r.err.find("t_nebula: " + c.says), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        if (c.kept) {
+            EXPECT_TRUE(ReadAll(s.dir / c.kept) == before) << c.kept << " changed";
+        }
+        EXPECT_FALSE(fs::exists(s.dir / "out.wav") || fs::exists(s.dir / "out.mkv")) << "nothing was written";
+    }
+    // Devices take any number of outputs.
+    Scratch s("outputs_devices");
+    EXPECT_EQ(RunDemo(s.dir, "--headless --key-at 10 --wav /dev/null --trace /dev/null").exitCode, 0);
+}
+
+// While a run writes a WAV file, a trace or a recording, a second run asked
+// to write the same file is refused (73) and the first one's file is left
+// whole.
+TEST(Outputs, ASecondRunOnAFileBeingWrittenIsRefused) {
+    const struct {
+        const char* args;
+        const char* says;
+        const char* trace;  // the first run's trace
+    } cases[] = {
+        {"--wav shared.wav", "cannot create the WAV file shared.wav: another run is writing it", "first.jsonl"},
+        {"--trace shared.jsonl", "cannot write the trace file shared.jsonl: another run is writing it", "shared.jsonl"},
+        {"--record shared.mkv --record-size 320x240",
+         "cannot create the recording shared.mkv: another run is writing it", "first.jsonl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Scratch s("outputs_shared");
+        // The first run holds the file until it is stopped.
+        const std::string first = "cd '" + s.dir.string() + "' && SDL_AUDIODRIVER=dummy HOME=.home '" +
+                                  std::string(NEBULA_BINARY_DIR) + "/t_nebula' --headless --uncapped " + c.args +
+                                  (std::string(c.trace) == "first.jsonl" ? " --trace first.jsonl" : "") +
+                                  " >/dev/null 2>&1 </dev/null & echo $!";
+        std::FILE* p = ::popen(first.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        long pid = 0;
+        ASSERT_EQ(std::fscanf(p, "%ld", &pid), 1);
+        ::pclose(p);
+        for (int i = 0; i < 500 && Events(ReadAll(s.dir / c.trace), "scene").empty(); ++i) ::usleep(10000);
+        const Result r = RunDemo(s.dir, std::string("--headless --key-at 10 ") + c.args);
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        for (int i = 0; i < 1000 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i) ::usleep(10000);
+        EXPECT_EQ(r.exitCode, 73) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        const std::vector<std::string> exits = Events(ReadAll(s.dir / c.trace), "exit");
+        ASSERT_EQ(exits.size(), 1u);
+        EXPECT_EQ(Field(exits[0], "code"), 128 + SIGTERM) << "the first run went on to its end";
+    }
 }

@@ -121,9 +121,11 @@ TEST(StopSignal, AGoneReaderAndTheFileSizeLimitAreWriteErrors) {
         bool pipe;             // the trace goes to a pipe that is closed after its first line
         rlim_t fileSizeLimit;  // bytes, 0 for none
         const char* error;     // in the last line of standard error
+        bool shot = false;     // a shot at tick 5, larger than the limit
     } cases[] = {
         {"the trace's reader goes away (SIGPIPE)", true, 0, "Broken pipe"},
         {"the WAV file reaches the size limit (SIGXFSZ)", false, 1 << 20, "File too large"},
+        {"a shot is larger than the size limit", false, 16 << 10, "tick-000005.png: File too large", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,10 +135,11 @@ TEST(StopSignal, AGoneReaderAndTheFileSizeLimitAreWriteErrors) {
         if (c.pipe) {
             ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);  // the demo keeps no read end
         }
-        const pid_t demo = SpawnDemo(s.dir,
-                                     {"--headless", "lights", "--lights-device", "leds.bin", "--wav", "music.wav",
-                                      "--trace", c.pipe ? "/dev/stdout" : "trace.jsonl"},
-                                     c.pipe ? fds[1] : -1, c.fileSizeLimit);
+        std::vector<std::string> args{
+            "--headless", "lights",    "--lights-device", "leds.bin",
+            "--wav",      "music.wav", "--trace",         c.pipe ? "/dev/stdout" : "trace.jsonl"};
+        if (c.shot) args.insert(args.end(), {"--shot-at", "5", "--shot-dir", "shots"});
+        const pid_t demo = SpawnDemo(s.dir, args, c.pipe ? fds[1] : -1, c.fileSizeLimit);
         if (c.pipe) {
             ::close(fds[1]);
             // The start-up's lines and the trace's first lines, then no reader.
@@ -160,6 +163,9 @@ TEST(StopSignal, AGoneReaderAndTheFileSizeLimitAreWriteErrors) {
         const uint32_t data = Le32(wav, 40);
         EXPECT_EQ(wav.size(), 44 + data + (data & 1)) << "the header gives the data on disk";
         EXPECT_EQ(LastLights(s.dir / "leds.bin"), "000") << "the lights given back";
+        if (c.shot) {
+            EXPECT_TRUE(fs::is_empty(s.dir / "shots")) << "no part of a picture, under its name or another";
+        }
         if (!c.pipe) {
             const std::vector<std::string> exits = Events(ReadAll(s.dir / "trace.jsonl"), "exit");
             ASSERT_EQ(exits.size(), 1u);
