@@ -474,7 +474,16 @@ CommandLine ParseWords(int argc, char** argv) {
         for (const OptionRow& row : kOptions)
             if (name == row.name) option = &row;
         if (!option) {
-            cl.error = "unknown option " + name;
+            // "--=x" has no name before its '=': the whole word is named.
+            cl.error = "unknown option " + (name == "--" ? word : name);
+            break;
+        }
+        // An option of one value given again would silently win over the
+        // first; only the lists and the repeatable ones take more.
+        if (option->kind != Kind::Flag && option->kind != Kind::TickList &&
+            std::string_view(option->help).find("(repeatable)") == std::string_view::npos &&
+            std::find(given.begin(), given.end(), option) != given.end()) {
+            cl.error = name + " is given twice; it takes one " + option->value;
             break;
         }
         std::string text;

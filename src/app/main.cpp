@@ -50,18 +50,18 @@ int main(int argc, char** argv) {
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             std::vector<std::string> warnings;
             ApplySettings(cl, text, file, &warnings);
-            for (const std::string& line : warnings) std::fprintf(stderr, "t_nebula: %s\n", line.c_str());
+            for (const std::string& line : warnings) PlatformMessage(line);
         }
     }
     const std::string warning = ModeWordWarning(cl.words);
-    if (!warning.empty()) std::fprintf(stderr, "t_nebula: %s\n", warning.c_str());
+    if (!warning.empty()) PlatformMessage(warning);
     // The data files' names, so that the outputs can be checked against
     // them before anything is written.
     PlatformSetDataFileNames(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)));
     std::string error;
     int code = 0;
     if (!PlatformInit(cl.options, &error, &code)) {
-        std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
+        PlatformMessage(error);
         return code;
     }
     StartUp(cl.words);
@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
     if (PlatformSeeking()) {
         // The show ended before the seek point: nothing was shown or heard.
         const long long tick = PlatformDisplayTick();
-        std::fprintf(stderr, "t_nebula: %s is past the end of the show (it ends at %lld:%02lld, display tick %lld)\n",
-                     cl.options.seekText.c_str(), tick / 70 / 60, tick / 70 % 60, tick);
+        char end[96];
+        std::snprintf(end, sizeof end, " is past the end of the show (it ends at %lld:%02lld, display tick %lld)",
+                      tick / 70 / 60, tick / 70 % 60, tick);
+        PlatformMessage(cl.options.seekText + end);
         PlatformExit(kExitUsage);
     }
     ShowCredits();

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,9 @@ void BuildTunnelWave() {
 static bool SoundSetupPresent() {
     std::string path = PlatformConfigPath("midas.cfg");
     std::FILE* f = std::fopen(path.c_str(), "r+b");
+    // Out of file handles the file cannot be tested at all: that is no
+    // missing configuration (DOS error 4, too many open files).
+    if (!f && (errno == EMFILE || errno == ENFILE)) PlatformFailIo(4, path, "cannot open: too many open files");
     if (!f) return false;
     struct stat st;
     const bool writable = fstat(fileno(f), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;

@@ -63,7 +63,10 @@ volatile sig_atomic_t deviceCount = 0;
 bool claimed = false;
 std::mutex lock;
 
+void (*sayLine)(const std::string& line) = nullptr;  // the platform's message line
+
 void Say(const std::string& text) {
+    if (sayLine) return sayLine("keyboard lights: " + text);
     std::fflush(stdout);
     std::fprintf(stderr, "t_nebula: keyboard lights: %s\n", text.c_str());
 }
@@ -219,7 +222,9 @@ void TakeFirstThatWorks() {
 LightsSystem RealLightsSystem() { return {RealOpen, RealClose, RealIoctl, RealWrite, RealInputDevices}; }
 LightsSystem lightsSystem = RealLightsSystem();
 
-void ClaimKeyboardLights(bool realLights, bool headless, const std::vector<std::string>& devices) {
+void ClaimKeyboardLights(bool realLights, bool headless, const std::vector<std::string>& devices,
+                         void (*say)(const std::string& line)) {
+    sayLine = say;
     std::lock_guard<std::mutex> guard(lock);
     if (claimed) return;
     if (!realLights || (headless && devices.empty())) return;

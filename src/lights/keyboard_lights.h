@@ -16,7 +16,9 @@ namespace nebula::plat {
 // standard error. None when `realLights` is false (--lights none), nor in a
 // headless run unless `devices` (--lights-device) are named; those are
 // driven instead of looking.
-void ClaimKeyboardLights(bool realLights, bool headless, const std::vector<std::string>& devices);
+// `say` writes one line on standard error (it starts its own line).
+void ClaimKeyboardLights(bool realLights, bool headless, const std::vector<std::string>& devices,
+                         void (*say)(const std::string& line));
 // The keyboard-flag byte was written: the real lights follow it.
 void KeyboardLightsWrite(uint8_t keyboardFlags);
 // Gives every light back as it was and closes the devices; harmless twice.

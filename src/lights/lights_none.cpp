@@ -5,7 +5,7 @@
 
 namespace nebula::plat {
 
-void ClaimKeyboardLights(bool, bool, const std::vector<std::string>&) {}
+void ClaimKeyboardLights(bool, bool, const std::vector<std::string>&, void (*)(const std::string&)) {}
 void KeyboardLightsWrite(uint8_t) {}
 void ReleaseKeyboardLights() {}
 void RestoreKeyboardLightsNow() {}

@@ -127,7 +127,12 @@ void PlatformCheckStop();
 void PlatformCatchOutOfMemory();
 // One line on standard error, "t_nebula: " and `line`, on a line of its
 // own: a console line left open ("Loading..") is ended first.
+// Control characters and bytes that are no UTF-8 (a path from --data or
+// XDG_CONFIG_HOME may hold any) are shown as '?'.
 void PlatformMessage(const std::string& line);
+// `text` with every control character and every byte that is no part of
+// valid UTF-8 replaced by '?'.
+std::string PlatformPrintable(const std::string& text);
 
 // Seeking. A run that starts part-way into the show first plays everything
 // before that point on the virtual clock, as fast as it can: nothing is

@@ -500,7 +500,7 @@ void PlatformExit(int code) {
     std::fflush(stdout);
     if (outputFailed.load()) {
         std::lock_guard<std::mutex> guard(failLock);
-        std::fprintf(stderr, "t_nebula: %s\n", failLine.c_str());
+        PlatformMessage(failLine);
         if (code == 0 || code == 1) code = kExitIoError;
     }
     std::fflush(stderr);
@@ -516,18 +516,47 @@ void PlatformOutputFailed(const std::string& line) {
 void PlatformCheckStop() {
     if (exiting) return;
     if (const int signal = pendingSignal) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "t_nebula: stopped by %s\n", SignalName(signal).c_str());
+        PlatformMessage("stopped by " + SignalName(signal));
         PlatformExit(kExitSignalBase + signal);
     }
     if (outputFailed.load()) PlatformExit(kExitIoError);
 }
 
+std::string PlatformPrintable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        size_t length = c < 0x80                 ? 1
+                        : c >= 0xC2 && c <= 0xDF ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+        bool ok = length != 0 && i + length <= n;
+        for (size_t k = 1; ok && k < length; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        // Control characters, C0, DEL and C1 (U+0080..U+009F, which a
+        // terminal takes as escape sequences too), are no text to show.
+        if (ok && length == 1 && (c < 0x20 || c == 0x7F)) ok = false;
+        if (ok && length == 2 && c == 0xC2 && p[i + 1] < 0xA0) ok = false;
+        if (ok) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += '?';
+            i += 1;
+        }
+    }
+    return out;
+}
+
 void PlatformMessage(const std::string& line) {
-    // A message never runs on from "Loading..": the console's line ends first.
-    if (terminalMidLine) PlatformConsoleWrite("\n");
+    // A message never runs on from "Loading..": the terminal's line ends
+    // first (the text screen is not the terminal's and is left as it is).
+    if (terminalMidLine) PlatformTerminalWrite("\n");
     std::fflush(stdout);
-    std::fprintf(stderr, "t_nebula: %s\n", line.c_str());
+    std::fprintf(stderr, "t_nebula: %s\n", PlatformPrintable(line).c_str());
     std::fflush(stderr);
 }
 
@@ -843,7 +872,8 @@ void PlatformSetLights(uint8_t keyboardFlags) {
 }
 
 void PlatformClaimKeyboardLights() {
-    ClaimKeyboardLights(machine.options.realLights, machine.options.headless, machine.options.lightsDevices);
+    ClaimKeyboardLights(machine.options.realLights, machine.options.headless, machine.options.lightsDevices,
+                        PlatformMessage);
 }
 
 void PlatformReleaseKeyboardLights() { ReleaseKeyboardLights(); }

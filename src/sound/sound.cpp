@@ -758,8 +758,7 @@ void Init() {
             }
             PulseClose(kit.pulse);
             kit.pulse = nullptr;
-            std::fflush(stdout);
-            std::fprintf(stderr, "t_nebula: %s\n", error.c_str());
+            PlatformMessage(error);
             PlatformExit(kExitCantCreate);
         }
     }

@@ -173,6 +173,10 @@ TEST(Options, ErrorsAreOneLineNamingTheOption) {
         {{"--record", "v.webm", "--record-quality", "64"},
          "--record-quality for .webm goes from 0 (best) to 63, not 64"},
         {{"--record", "v.webm", "--record-lamps", "yes"}, "--record-lamps needs on or off, not 'yes'"},
+        // An option of one value given twice (the second would win unseen).
+        {{"--record", "a.mkv", "--record", "b.mkv"}, "--record is given twice; it takes one FILE"},
+        {{"--headless", "--wav", "a.wav", "--wav=b.wav"}, "--wav is given twice; it takes one FILE"},
+        {{"--=x"}, "unknown option --=x"},
     };
     for (const Case& c : cases) {
         CommandLine cl = Parse(c.args);

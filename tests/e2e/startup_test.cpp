@@ -95,6 +95,43 @@ TEST(StartUp, ASoundSystemErrorIsExitZeroOnlyWhenNoFileWasToBeMade) {
     }
 }
 
+// Lines on standard error that come after "Loading...." (which ends
+// without a line end) start a line of their own; what they quote from the
+// command line or the environment reaches the terminal without control
+// characters or bytes that are no UTF-8.
+TEST(StartUp, EveryLineOfThePortStandsOnItsOwnAndShowsNoControlBytes) {
+    const struct {
+        std::string args;
+        std::string env;
+        int code;
+        std::string says;
+        bool noConfig = false;  // the user's folder is then named
+    } cases[] = {
+        {"--max-ticks 50", "", 75, "t_nebula: stopped at display tick 50"},
+        {"--wav /dev/full", "", 73, "t_nebula: cannot write the WAV file /dev/full"},
+        {"--from 9:00", "", 64, "t_nebula: --from 9:00 is past the end of the show"},
+        {"lights --lights-device leds.bin", "", 0, "t_nebula: keyboard lights: driving leds.bin"},
+        {"--data \"$(printf '\\033[31mred\\377')\"", "", 66, "t_nebula: --data ?[31mred?: there is no such folder"},
+        {"", "XDG_CONFIG_HOME=\"$(printf '/\\033]0;title\\007')\"", 99, "or in /?]0;title?/t_nebula", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args + c.env);
+        Scratch s("own_lines");
+        std::ofstream(s.dir / "leds.bin").close();
+        if (c.noConfig) fs::remove(s.dir / "MIDAS.CFG");
+        const Result r = RunDemo(s.dir, "--headless --key-at 10 " + c.args, c.env);
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        if (!c.says.empty()) {
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        }
+        if (!r.out.empty()) {
+            EXPECT_EQ(r.out.back(), '\n') << "standard output's line ended before the message: " << r.out;
+        }
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\xff'), std::string::npos) << r.err;
+    }
+}
+
 TEST(StartUp, AMissingDataFileIsNamedOnALineOfItsOwnWithHowToMakeIt) {
     const struct {
         const char* file;

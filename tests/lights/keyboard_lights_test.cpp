@@ -171,7 +171,7 @@ public:
     // Starts the show with these options; what it said on standard error.
     std::string Claim(PlatformOptions options = {}) {
         ::testing::internal::CaptureStderr();
-        ClaimKeyboardLights(options.realLights, options.headless, options.lightsDevices);
+        ClaimKeyboardLights(options.realLights, options.headless, options.lightsDevices, nullptr);
         return ::testing::internal::GetCapturedStderr();
     }
     FakeDevice& Device(const std::string& path) {

@@ -69,8 +69,7 @@ void SaveShot(int64_t tick) {
 // A run that can never end on its own stops here, as it would be stopped
 // from outside: every output finished, exit code 75.
 [[noreturn]] void StopHopelessRun(const std::string& why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "t_nebula: stopped at display tick %lld: %s\n", static_cast<long long>(vm.tick), why.c_str());
+    PlatformMessage("stopped at display tick " + std::to_string(vm.tick) + ": " + why);
     PlatformExit(kExitNeverEnds);
 }
 

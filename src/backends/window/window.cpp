@@ -598,9 +598,8 @@ void SaveScreenshot() {
         TextRender(machine.text, dac8, tick, rgb.data());
         ok = image::WriteRgbPng(files[0], kTextWidth, kTextHeight, rgb.data(), &error);
     }
-    std::fflush(stdout);
     if (!ok) {
-        std::fprintf(stderr, "t_nebula: cannot save a screenshot: %s\n", error.c_str());
+        PlatformMessage("cannot save a screenshot: " + error);
         return;
     }
     std::string list, json;
@@ -608,7 +607,7 @@ void SaveScreenshot() {
         list += (i ? " and " : "") + files[i];
         json += (i ? "," : "") + JsonString(files[i]);
     }
-    std::fprintf(stderr, "t_nebula: screenshot %s\n", list.c_str());
+    PlatformMessage("screenshot " + list);
     PlatformTraceAt(tick, "\"event\":\"screenshot\",\"files\":[" + json + "]");
 }
 
