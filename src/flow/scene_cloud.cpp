@@ -36,6 +36,8 @@ void CloudPaletteStep(uint16_t s, uint16_t pulseBar) {
 // frame's points.
 struct CloudFramePoints {
     Vec3w points[51];
+    int16_t morphClock, angles[3];  // the morph state the frame started from
+    uint16_t morphHold;
 };
 static CarriedPage CloudCarry;
 static std::vector<CloudFramePoints> CloudPointsOfFrames;
@@ -70,10 +72,12 @@ static void CloudSceneFrame(bool drawn) {
     sound::GetInformation();
     const uint16_t pulseBar = sound::PlayerInfoPtr->channels[kCloudPulseChannel].volumeBar;
     if (!drawn) {
-        CloudStep(sound::TickCount.load());
         if (CloudPointsOfFrames.empty()) CarryBegin(CloudCarry, PageA, kPictureBytes, kPageBytes);
-        CloudPointsOfFrames.emplace_back();
-        std::copy(std::begin(CloudPoints), std::end(CloudPoints), CloudPointsOfFrames.back().points);
+        CloudFramePoints& f = CloudPointsOfFrames.emplace_back();
+        f.morphClock = MorphClock, f.morphHold = MorphHold;
+        std::copy(std::begin(CloudAngles), std::end(CloudAngles), f.angles);
+        CloudStep(sound::TickCount.load());
+        std::copy(std::begin(CloudPoints), std::end(CloudPoints), f.points);
         const uint16_t s = sound::SongRow();
         CarryFrame(CloudCarry, s + kCarryRows > kCloudSceneEnd, CloudCarryStep);
         if (s > kCloudSceneEnd) CarryEnd(CloudCarry, CloudCarryStep);
@@ -98,6 +102,21 @@ static void CloudSceneFrame(bool drawn) {
 }
 
 void CloudSceneDrawFrame() { CloudSceneFrame(true); }
+
+// Each frame draws its points over the trail in PageA, which the frame
+// before left in PageB too; the points come from the morph state, which the
+// last frame is given back as it started; the palette step depends on the
+// song alone.
+bool CloudSceneCarryToLastFrame(size_t frames) {
+    if (frames != CloudPointsOfFrames.size() || frames <= kCarryFrames) return false;
+    const size_t last = frames - 1;
+    if (!CarryBracket(PageA, 0, kPageBytes, last - kCarryFrames, last, CloudCarryStep)) return false;
+    CopyPage(PageA, PageB);
+    const CloudFramePoints& f = CloudPointsOfFrames[last];
+    MorphClock = f.morphClock, MorphHold = f.morphHold;
+    std::copy(std::begin(f.angles), std::end(f.angles), CloudAngles);
+    return true;
+}
 void CloudSceneUnseenFrame() { CloudSceneFrame(false); }
 
 }  // namespace nebula

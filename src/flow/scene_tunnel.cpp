@@ -140,6 +140,14 @@ static void TunnelSceneFrame(bool drawn) {
 }
 
 void TunnelSceneDrawFrame() { TunnelSceneFrame(true); }
+
+// Each frame's picture comes from its clock alone but for PageA's tail; the
+// textures and tables do not change in the scene, and the palette steps
+// depend on the song row alone.
+bool TunnelSceneCarryToLastFrame(size_t frames) {
+    if (frames != TunnelTicks.size() || frames <= kCarryFrames) return false;
+    return CarryBracket(PageA, kPictureBytes, kPageBytes, frames - 1 - kCarryFrames, frames - 1, TunnelCarryStep);
+}
 void TunnelSceneUnseenFrame() { TunnelSceneFrame(false); }
 
 }  // namespace nebula

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -92,6 +93,7 @@ void TunnelFrame(int32_t tick, Page tables, Page texture, Page target);
 void TunnelScenePrepare();
 void TunnelSceneDrawFrame();
 void TunnelSceneUnseenFrame();
+bool TunnelSceneCarryToLastFrame(size_t frames);
 void TunnelFadeInStep(uint16_t songRow, uint16_t startRow);
 void TunnelFadeOutStep(uint16_t songRow);
 
@@ -108,6 +110,7 @@ constexpr uint16_t kCloudSceneEnd = 4280;
 void CloudScenePrepare();
 void CloudSceneDrawFrame();
 void CloudSceneUnseenFrame();
+bool CloudSceneCarryToLastFrame(size_t frames);
 void CloudPaletteStep(uint16_t songRow, uint16_t pulseBar);
 
 // Scene 7: the title composition over the finale picture, "STARFALLEN".

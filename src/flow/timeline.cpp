@@ -24,13 +24,16 @@
 namespace nebula {
 
 static const Scene kScenes[] = {
-    {"TitleScene", TitleScenePrepare, TitleSceneDrawFrame, kTitleSceneEnd, TitleSceneUnseenFrame},
-    {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd, TileSceneUnseenFrame},
-    {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd, ObjectSceneUnseenFrame},
-    {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd, TunnelSceneUnseenFrame},
-    {"LandscapeScene", LandscapeScenePrepare, LandscapeSceneDrawFrame, kLandscapeSceneEnd, LandscapeSceneUnseenFrame},
-    {"CloudScene", CloudScenePrepare, CloudSceneDrawFrame, kCloudSceneEnd, CloudSceneUnseenFrame},
-    {"FinaleScene", FinaleScenePrepare, FinaleSceneDrawFrame, kFinaleSceneEnd, nullptr},
+    {"TitleScene", TitleScenePrepare, TitleSceneDrawFrame, kTitleSceneEnd, TitleSceneUnseenFrame, nullptr},
+    {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd, TileSceneUnseenFrame, nullptr},
+    {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd, ObjectSceneUnseenFrame, nullptr},
+    {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd, TunnelSceneUnseenFrame,
+     TunnelSceneCarryToLastFrame},
+    {"LandscapeScene", LandscapeScenePrepare, LandscapeSceneDrawFrame, kLandscapeSceneEnd, LandscapeSceneUnseenFrame,
+     nullptr},
+    {"CloudScene", CloudScenePrepare, CloudSceneDrawFrame, kCloudSceneEnd, CloudSceneUnseenFrame,
+     CloudSceneCarryToLastFrame},
+    {"FinaleScene", FinaleScenePrepare, FinaleSceneDrawFrame, kFinaleSceneEnd, nullptr, nullptr},
 };
 const std::span<const Scene> Scenes = kScenes;
 
@@ -163,9 +166,16 @@ static void DrawGuessedFramesAgain(const Scene& scene, Guess& g) {
     g.on = false;
     if (g.ticks.empty()) return;
     const int32_t now = sound::TickCount.load();
-    RestoreSceneStart(g.start);
+    // The palette and the counters are already as the frames leave them,
+    // and where the pictures carry on only through a page that unseen.h
+    // finds, the last frame is all there is to draw.
+    size_t first = g.ticks.size() - 1;
+    if (!scene.CarryToLastFrame || !scene.CarryToLastFrame(g.ticks.size())) {
+        RestoreSceneStart(g.start);
+        first = 0;
+    }
     PlatformReplayFrames(true);
-    for (size_t i = 0; i < g.ticks.size(); ++i) {
+    for (size_t i = first; i < g.ticks.size(); ++i) {
         sound::ReplayInformation(&g.infos[i]);
         sound::TickCount.store(g.ticks[i]);
         scene.DrawFrame();

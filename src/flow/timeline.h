@@ -17,6 +17,13 @@ struct Scene {
     // pages that carry on), without the pictures that the next scenes'
     // Prepare throws away. Null where there is no later scene.
     void (*UnseenFrame)();
+    // A seek that finds its point inside the scene after `frames` unseen
+    // frames: where the last of them reads from the ones before it only a
+    // page that unseen.h can find, that page is set up as they would have
+    // left it (and any counter the last frame starts from), so that drawing
+    // the last frame alone leaves what drawing them all would; true then.
+    // False (or null) where that cannot be: every frame is drawn again.
+    bool (*CarryToLastFrame)(size_t frames);
 };
 
 // The scenes of the music video in the order the timeline plays them.

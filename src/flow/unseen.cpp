@@ -39,4 +39,17 @@ void CarryEnd(CarriedPage& c, CarriedStep step) {
     for (size_t frame = 0; frame < c.frames; ++frame) step(c.page, c.scratch.data(), frame);
 }
 
+bool CarryBracket(Page page, uint32_t from, uint32_t to, size_t first, size_t last, CarriedStep step) {
+    std::vector<uint8_t> low(kPageBytes, 0), high(kPageBytes, 255), scratch(kPageBytes, 0);
+    bool met = false;
+    for (size_t frame = first; frame < last; ++frame) {
+        step(low.data(), scratch.data(), frame);
+        if (!met) step(high.data(), scratch.data(), frame);
+        met = met || std::memcmp(low.data(), high.data(), kPageBytes) == 0;
+    }
+    if (!met && std::memcmp(low.data() + from, high.data() + from, to - from) != 0) return false;
+    std::memcpy(page + from, low.data() + from, to - from);
+    return true;
+}
+
 }  // namespace nebula

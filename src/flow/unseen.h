@@ -28,6 +28,9 @@ namespace nebula {
 // tunnel's and the cloud's have come together within some 300 frames,
 // about 40 rows of the song.
 constexpr int kCarryRows = 64;
+// The frames a seek to a moment inside such a scene runs the two pages
+// over before the frame it draws (CarryBracket).
+constexpr size_t kCarryFrames = 400;
 
 // One frame of the carried page; `frame` counts from the scene's first,
 // `scratch` is a page of its own.
@@ -52,5 +55,11 @@ void CarryFrame(CarriedPage& c, bool late, CarriedStep step);
 // After the scene's last frame: bytes [from, to) of the page as the
 // frames leave them.
 void CarryEnd(CarriedPage& c, CarriedStep step);
+
+// The same for a page whose frames so far were recorded: frames [first,
+// last) run from all 0 and from all 255; where bytes [from, to) of the two
+// come out the same they go into `page` and it returns true, else it leaves
+// `page` alone and returns false.
+bool CarryBracket(Page page, uint32_t from, uint32_t to, size_t first, size_t last, CarriedStep step);
 
 }  // namespace nebula

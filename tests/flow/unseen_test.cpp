@@ -1,7 +1,7 @@
 // A page that frames carry on, found while they are played unseen: from
 // the two pages that bracket it where they come together, and by playing
 // the recorded frames again where they do not. Either way it is what
-// playing every frame leaves.
+// playing every frame leaves; and from the frames recorded so far.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,4 +50,14 @@ TEST(Unseen, ACarriedPageIsWhatPlayingEveryFrameLeaves) {
         EXPECT_EQ(std::memcmp(page.data() + kPictureBytes, played.data() + kPictureBytes, kPageBytes - kPictureBytes),
                   0);
     }
+
+    // From the recorded frames alone: the last 300 bring the two together,
+    // the last two do not, and then the page is left as it was.
+    std::vector<uint8_t> page(kPageBytes, 77);
+    ASSERT_TRUE(CarryBracket(page.data(), kPictureBytes, kPageBytes, kFrames - 300, kFrames, Step));
+    EXPECT_EQ(std::memcmp(page.data() + kPictureBytes, played.data() + kPictureBytes, kPageBytes - kPictureBytes),
+              0);
+    EXPECT_FALSE(CarryBracket(page.data(), kPictureBytes, kPageBytes, kFrames - 2, kFrames, Step));
+    EXPECT_EQ(std::memcmp(page.data() + kPictureBytes, played.data() + kPictureBytes, kPageBytes - kPictureBytes),
+              0);
 }
