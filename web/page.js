@@ -38,13 +38,23 @@
 
   // ---- the keys line ----------------------------------------------------------
 
-  const KEYS = {
-    '': 'Any key: the credits \u00b7 F11 or the button: fullscreen \u00b7 other modes: ?mode=lights, ?mode=playgame, ?mode=showzeb',
+  // A touch screen (a phone, a tablet) gets taps where a keyboard gets keys.
+  const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0 && !window.matchMedia('(pointer: fine)').matches;
+  stats.touch = touch;
+  const KEYS = touch ? {
+    '': 'A tap on the picture: the credits \u00b7 the button: fullscreen',
+    lights: 'The lamps show the keyboard lights \u00b7 a tap on the picture: the credits',
+    playgame: 'Tap to shoot \u00b7 a keyboard key ends the game',
+    showzeb: 'A tap on the picture ends it',
+  } : {
+    '': 'Any key: the credits \u00b7 F11 or the button: fullscreen',
     lights: 'The lamps show the keyboard lights \u00b7 any key: the credits \u00b7 F11 or the button: fullscreen',
     playgame: 'Mouse: aim \u00b7 left button: shoot \u00b7 right button: blast \u00b7 Esc: let the mouse go \u00b7 any other key: end',
     showzeb: 'Any key: end the picture \u00b7 F11 or the button: fullscreen',
   };
   $('keys').textContent = benchPage ? 'Timing one frame of each scene, as t_nebula-bench does' : (KEYS[mode] ?? KEYS['']);
+  const START = touch ? 'Tap to start' : 'Click, or press a key, to start';
+  const prompt = $('prompt');
 
   // ---- the picture ------------------------------------------------------------
 
@@ -91,6 +101,7 @@
     image.data.set(pixels);
     sourceCtx.putImageData(image, 0, 0);
     draw();
+    if (stats.seeking) { stats.seeking = false; overlay.hidden = true; }
     if (!stats.frames++) {
       stats.firstFrameAt = performance.now();
       console.info(`page: first frame ${(stats.firstFrameAt - stats.startedAt).toFixed(0)} ms after the start`);
@@ -169,6 +180,11 @@
   });
   document.addEventListener('mouseup', (e) => { buttons &= ~buttonBit(e); });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // A tap on the picture is a key, as a phone has none (in the game a tap
+  // is a shot: the browser makes it a click).
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'touch' && started && mode !== 'playgame') keyPressed = true;
+  });
   document.addEventListener('pointerlockchange', () => {
     if (!document.pointerLockElement) lockedUntil = performance.now() + 300;
   });
@@ -408,16 +424,33 @@
     return args;
   }
 
+  const seekAsked = params.has('scene') || params.has('from');
   function start() {
     if (started || !stats.ready) return;
     started = true;
-    overlay.hidden = true;
+    $('about').hidden = true;
     stats.startedAt = performance.now();
     makeSound();
     if (mode === 'playgame') catchMouse();
-    window.Module.callMain(programArguments());
+    if (seekAsked) {
+      // The seek plays unseen; the picture comes at its end.
+      stats.seeking = true;
+      prompt.textContent = 'Seeking\u2026';
+      overlay.classList.add('busy');
+    } else {
+      overlay.hidden = true;
+    }
+    // A turn for the browser first, to show the page as it is now.
+    setTimeout(() => window.Module.callMain(programArguments()), 0);
   }
-  overlay.addEventListener('click', start);
+  // How far an unseen seek has got, in the show's time.
+  function seeking(tick) {
+    const seconds = Math.floor(tick / 70);
+    stats.seekTicks = tick;
+    stats.seekShown = (stats.seekShown || 0) + 1;
+    prompt.textContent = `Seeking\u2026 ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')} of the show`;
+  }
+  overlay.addEventListener('click', (e) => { if (!e.target.closest('a, button')) start(); });
   canvas.addEventListener('click', () => { if (!started) start(); });
 
   function ended(code) {
@@ -426,8 +459,30 @@
     if (document.pointerLockElement) document.exitPointerLock();
     canvas.style.cursor = '';
     if (benchPage) { say(code === 0 ? 'Done.' : `The bench stopped with exit code ${code}.`); return; }
-    say(code === 0 || code === 1 ? 'The end. Reload the page to see it again.'
-                                 : `The program stopped with exit code ${code}; the console says why.`);
+    // The end, or the program's refusal in its own words, over the picture,
+    // with a button to play again.
+    stats.seeking = false;
+    overlay.hidden = false;
+    overlay.classList.remove('busy');
+    $('about').hidden = false;
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'again';
+    again.textContent = code === 0 || code === 1 ? 'Play again' : 'Back to the start';
+    again.addEventListener('click', () => {
+      if (code === 0 || code === 1) location.reload();
+      else location.search = mode ? `?mode=${mode}` : '';
+    });
+    const text = document.createElement('div');
+    if (code === 0 || code === 1) {
+      text.textContent = 'The end.';
+    } else {
+      stats.refusal = errorLines.join(' ') || `exit code ${code}`;
+      text.id = 'refusal';
+      text.textContent = `Not started: ${stats.refusal.replace(/^t_nebula: /, '').replace(/ \(try --help\)$/, '')}`;
+    }
+    prompt.replaceChildren(text, again);
+    say('');
   }
 
   // The game just played, kept as a mouse script: a link at the game's end
@@ -443,9 +498,11 @@
     $('bar').insertBefore(link, $('fullscreen'));
   }
 
+  const errorLines = [];  // what the program wrote to its standard error
+
   function fail(what) {
     overlay.hidden = false;
-    overlay.textContent = `Cannot start: ${what}`;
+    prompt.textContent = `Cannot start: ${what}`;
     console.error(`page: ${what}`);
   }
 
@@ -478,11 +535,11 @@
   window.Module = {
     noInitialRun: true,
     print: (text) => console.log(text),
-    printErr: (text) => { console.warn(text); say(text); },
+    printErr: (text) => { console.warn(text); say(text); errorLines.push(text); },
     onRuntimeInitialized: () => runtimeReady(),
     onExit: ended,
     onAbort: (what) => fail(`the program stopped: ${what}`),
-    page: { present, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow, gameKept,
+    page: { present, seeking, showScreen: () => {}, takeKey, takeClick, mouse, capture, lights, benchRow, gameKept,
             audio: sound.api },
   };
   // ---- the bench page ------------------------------------------------------------
@@ -500,6 +557,7 @@
 
   function showBench() {
     canvas.hidden = true;
+    $('about').hidden = true;
     overlay.hidden = true;
     const box = document.createElement('div');
     box.id = 'bench';
@@ -557,7 +615,7 @@
       stats.startedAt = performance.now();
       window.Module.callMain([]);
     } else {
-      overlay.textContent = 'Click, or press a key, to start';
+      prompt.textContent = START;
     }
   }).catch((e) => fail(e.message));
 })();

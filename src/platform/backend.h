@@ -61,6 +61,9 @@ struct Backend {
     // contact sheet, the pacing figures into the trace).
     void (*holdLastScreen)();
     void (*atExit)();
+    // Each frame of a seek, which plays unseen on the virtual clock, at
+    // display tick `tick` (none: nothing shows the seek meanwhile).
+    void (*seekStep)(int64_t tick) = nullptr;
 };
 
 // The virtual clock (backends/headless).

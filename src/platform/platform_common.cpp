@@ -700,6 +700,9 @@ void PlatformFrameShown() {
         if (void (*hook)() = machine.frameHook.load()) hook();
         return;
     }
+    // A seek plays unseen on the virtual clock; the run's own back-end may
+    // show how far it has got.
+    if (machine.seeking && machine.run->seekStep) machine.run->seekStep(machine.now->displayTick());
     machine.now->frameShown();
 }
 

@@ -186,8 +186,9 @@ let browser = null, pageUrl = '', label = '';
 
 // Opens the page at `query`, with the console collected: `events` are the
 // trace lines, `errors` the console errors and uncaught exceptions.
-async function open(query, { holdSound = false } = {}) {
+async function open(query, { holdSound = false, phone = false } = {}) {
   const page = await browser.newPage();
+  if (phone) await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
   // As a browser that keeps the page's sound from starting (no device, a
   // blocked autoplay): the AudioContext stays suspended, whatever the page
   // asks, until the test lets it go with window.releaseSound().
@@ -202,7 +203,7 @@ async function open(query, { holdSound = false } = {}) {
     });
   }
   // Wider than 4:3, so that the picture has black bars beside it.
-  await page.setViewport({ width: 1200, height: 700 });
+  if (!phone) await page.setViewport({ width: 1200, height: 700 });
   const run = { page, events: [], errors: [], console: [] };
   page.on('console', (message) => {
     const text = message.text();
@@ -291,6 +292,8 @@ async function checkVideo() {
   await run.page.keyboard.press('KeyB');
   await until(run, (r) => r.events.find((e) => e.event === 'exit'), 5000, 'the last key ends the program');
   check((await run.page.evaluate(() => window.nebula.exitCode)) === 0, 'the music video ends with exit code 0');
+  check(await run.page.evaluate(() => { const b = document.getElementById('again'); return !!b && b.textContent === 'Play again' && !document.getElementById('overlay').hidden; }),
+        'the end offers a button to play again');
   check(run.errors.length === 0, 'no console errors in the music video', run.errors.join(' | '));
   await run.page.close();
 }
@@ -342,6 +345,10 @@ async function checkSceneStarts(which) {
     const seek = await until(run, (r) => r.events.findIndex((e) => e.event === 'seek') + 1, 30000, `the seek before scene ${scene}`);
     if (!seek) { await run.page.close(); continue; }
     const start = await until(run, (r) => sceneEvent(r, scene, seek), 10000, `scene ${scene} starts`);
+    const seen = await run.page.evaluate(() => ({ shown: window.nebula.seekShown, ticks: window.nebula.seekTicks,
+                                                  overlay: document.getElementById('overlay').hidden }));
+    check(seen.shown > 0 && seen.overlay, `the page showed the seek before scene ${scene} as it went, and then the picture`,
+          `${seen.shown} times, last at display tick ${seen.ticks}`);
     if (start) {
       check(start.song_row === expected, `scene ${scene} starts at the native row`, `row ${start.song_row}, native ${expected}`);
       check(!run.events.slice(seek).some((e) => e.event === 'scene' && e.scene !== scene),
@@ -457,6 +464,58 @@ async function checkBench() {
   }
 }
 
+// The page before the click: the name, the credits, the prompt, the four
+// modes and the seven scenes as links, the keys.
+async function checkStartPage() {
+  const run = await open('');
+  const seen = await run.page.evaluate(() => ({
+    overlay: document.getElementById('overlay').innerText,
+    modes: [...document.querySelectorAll('#about a')].map((a) => new URL(a.href).search),
+    keys: document.getElementById('keys').textContent,
+    version: document.querySelector('meta[name=version]').content,
+  }));
+  check(/t_nebula/.test(seen.overlay) && /Release/.test(seen.overlay) && /Click, or press a key, to start/.test(seen.overlay),
+        'before the click the page shows the name, the credits and how to start', seen.overlay.replace(/\n/g, ' / '));
+  const wanted = ['', '?mode=lights', '?mode=playgame', '?mode=showzeb', ...[1, 2, 3, 4, 5, 6, 7].map((n) => `?scene=${n}`)];
+  check(wanted.every((q) => seen.modes.includes(q)), 'the four modes and the seven scenes are links', seen.modes.join(' '));
+  check(/key/.test(seen.keys) && /^\d+\.\d+/.test(seen.version), 'the keys and the version are on the page', `${seen.keys}; ${seen.version}`);
+  await run.page.close();
+}
+
+// A refusal says its reason on the page.
+async function checkRefusal() {
+  const run = await open('?scene=9');
+  await run.page.click('#overlay');
+  await run.page.waitForFunction('window.nebula.exitCode !== null', { timeout: 10000 }).catch(() => {});
+  const seen = await run.page.evaluate(() => ({ code: window.nebula.exitCode, text: (document.getElementById('refusal') || {}).textContent,
+                                                shown: !document.getElementById('overlay').hidden }));
+  check(seen.code === 64 && seen.shown && /scene/.test(seen.text || '') && /1 to 7/.test(seen.text || ''),
+        '?scene=9 is refused with its reason on the page', seen.text);
+  await run.page.close();
+}
+
+// A phone (390x844, touch): the picture the full width on top, the text
+// speaks of taps, a tap starts and a tap on the picture leads to the credits.
+async function checkPhone() {
+  const run = await open('', { phone: true });
+  const layout = await run.page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height, keys: document.getElementById('keys').textContent,
+             prompt: document.getElementById('prompt').textContent };
+  });
+  check(layout.x === 0 && layout.y === 0 && Math.abs(layout.w - 390) < 1 && Math.abs(layout.h - 292.5) < 2,
+        'on a phone the picture takes the full width on top', `${layout.w}x${layout.h} at ${layout.x},${layout.y}`);
+  check(/tap/i.test(layout.keys) && /tap/i.test(layout.prompt) && !/key/i.test(layout.prompt),
+        'on a phone the text speaks of taps', `${layout.prompt}; ${layout.keys}`);
+  await run.page.tap('#overlay');
+  await until(run, (r) => sceneEvent(r, 1), 5000, 'a tap starts the music video');
+  await sleep(1000);
+  await run.page.tap('#screen');
+  await until(run, (r) => r.events.find((e) => e.event === 'mode' && e.mode === 'text'), 5000, 'a tap on the picture leads to the credits');
+  check(run.errors.length === 0, 'no console errors on the phone', run.errors.join(' | '));
+  await run.page.close();
+}
+
 // The plain build, which a browser without WebAssembly SIMD gets: the
 // music video starts as the other one does.
 async function checkPlainBuild() {
@@ -499,6 +558,7 @@ try {
     browser = await launch(target.browser);
     try {
       if (target.served) requested.clear();
+      await checkStartPage();
       await checkVideo();
       if (target.browser === 'chromium' && target.served) await checkNoSoundThenSound();
       else await checkSoundLine();
@@ -508,6 +568,8 @@ try {
         await checkLights();
         await checkGameTitle();
         await checkPlainBuild();
+        await checkRefusal();
+        if (target.browser === 'chromium') await checkPhone();
         const inFolder = filesUnder(dist), asked = [...requested].sort();
         const missing = asked.filter((f) => !inFolder.includes(f)), unused = inFolder.filter((f) => !asked.includes(f));
         check(missing.length === 0 && unused.length === 0, 'the page asked for every file of dist/ and for nothing else',

@@ -29,6 +29,8 @@
 EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height), {
     Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+// A seek has played up to display tick `tick`, unseen.
+EM_JS(void, PageSeeking, (double tick), { Module.page.seeking(tick); });
 // The first graphics mode: the page puts its canvas up.
 EM_JS(void, PageShowScreen, (), { Module.page.showScreen(); });
 // 1 if a key that means something to the demo was pressed since the last call.
@@ -314,6 +316,17 @@ void HoldLastScreen() {
 
 void AtExit() {}
 
+// A seek plays on the virtual clock without giving the browser its thread:
+// every tenth of a second it gets a turn, to show how far the seek has got.
+void SeekStep(int64_t tick) {
+    static double lastTurn = 0;
+    const double now = emscripten_get_now();
+    if (now - lastTurn < 100) return;
+    lastTurn = now;
+    PageSeeking(static_cast<double>(tick));
+    emscripten_sleep(0);
+}
+
 // ---- the clocks, as the door starts, stops and holds them --------------------------------
 
 // The clock starts again at the end of a seek, which ran on the virtual
@@ -375,6 +388,7 @@ constexpr Backend kWeb = {
     .mouseCapture = MouseCapture,
     .holdLastScreen = HoldLastScreen,
     .atExit = AtExit,
+    .seekStep = SeekStep,
 };
 
 }  // namespace
