@@ -117,6 +117,7 @@ bool LoadPlugin(std::string* error) {
             continue;
         }
         plugin = table;
+        SetConsoleWillWrite(RecordConsoleWillWrite);  // the progress line makes room
         return true;
     }
     *error = "--record needs the recorder plugin " + std::string(kRecordPluginFile) + ", " +

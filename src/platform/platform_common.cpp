@@ -29,7 +29,6 @@
 #include "platform/paths.h"
 #include "image/png_write.h"
 #include "platform/private/platform_internal.h"
-#include "capture/record.h"
 
 namespace nebula {
 
@@ -881,9 +880,17 @@ void PlatformClaimKeyboardLights() {
 
 void PlatformReleaseKeyboardLights() { ReleaseKeyboardLights(); }
 
+namespace {
+void (*consoleWillWrite)() = nullptr;
+}  // namespace
+
+namespace plat {
+void SetConsoleWillWrite(void (*fn)()) { consoleWillWrite = fn; }
+}  // namespace plat
+
 void PlatformConsoleWrite(const std::string& text) {
     if (text.empty()) return;
-    RecordConsoleWillWrite();
+    if (consoleWillWrite) consoleWillWrite();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     terminalMidLine = text.back() != '\n';

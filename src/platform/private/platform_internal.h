@@ -104,6 +104,10 @@ int CloseExitCode();
 // scripts count them from), since the game clock started in the window.
 int64_t GameTicksNow();
 
+// A routine run before console text goes to the terminal (the recorder's
+// progress line makes room for it); none by default.
+void SetConsoleWillWrite(void (*fn)());
+
 // A routine that PlatformExit hands the exit code to before anything else,
 // instead of ending the process: the fuzz targets throw from it, so that a
 // loader that refuses its input ends one run and not the fuzzer. It must not
