@@ -287,6 +287,9 @@ void PlatformConsoleWrite(const std::string& text);
 // port adds there and the demo's own text screen never showed.
 void PlatformTerminalWrite(const std::string& text);
 
+// `text` as a JSON string, quotes included: '"' and '\' escaped, control
+// characters as \u00XX. For every name or text a trace line carries.
+std::string PlatformJsonString(const std::string& text);
 // Trace: one JSON object per line, with the current display tick put first.
 // `fields` is the rest of the object, e.g. "\"event\":\"mode\",\"mode\":\"text\"".
 void PlatformTrace(const std::string& fields);

@@ -637,7 +637,7 @@ void PlatformEndSeek() {
     const Backend& seek = *machine.now;  // the virtual clock
     ChooseBackends();
     const int64_t tick = seek.displayTick();
-    TraceLine(tick, "\"event\":\"seek\",\"to\":\"" + machine.options.seekText + "\",\"mode\":\"" +
+    TraceLine(tick, "\"event\":\"seek\",\"to\":" + PlatformJsonString(machine.options.seekText) + ",\"mode\":\"" +
                         (machine.graphics ? "graphics" : "text") + "\"");
     if (machine.lightsShown.exchange(false)) PlatformSetLights(machine.lights.load());  // traced afresh
     if (machine.run != &seek) {
@@ -902,6 +902,23 @@ void PlatformTerminalWrite(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     terminalMidLine = text.back() != '\n';
+}
+
+std::string PlatformJsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(ch));
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
 }
 
 // Nothing before the seek point is traced: the trace starts where the run

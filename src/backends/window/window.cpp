@@ -539,23 +539,6 @@ void PresentIfChanged() {
 
 // ---- screenshots -------------------------------------------------------------
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (static_cast<unsigned char>(ch) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(ch));
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 // Saves what the window shows: the 320x200 picture as the headless shots
 // are (indexed, with the DAC as palette) and a 1600x1200 copy of it, each
 // pixel a 5x6 block; or the text screen. Files that exist are not
@@ -605,7 +588,7 @@ void SaveScreenshot() {
     std::string list, json;
     for (size_t i = 0; i < files.size(); ++i) {
         list += (i ? " and " : "") + files[i];
-        json += (i ? "," : "") + JsonString(files[i]);
+        json += (i ? "," : "") + PlatformJsonString(files[i]);
     }
     PlatformMessage("screenshot " + list);
     PlatformTraceAt(tick, "\"event\":\"screenshot\",\"files\":[" + json + "]");
