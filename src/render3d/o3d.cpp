@@ -15,7 +15,6 @@
 // The word reader itself gives 0 for words past the end of a file.
 #include "render3d/o3d.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,14 +62,6 @@ static Vec3w* AllocRecords(size_t bytes, const std::string& what) {
     return block;
 }
 
-// The file's size, or -1 when it did not open (the first word read has
-// already ended the program then).
-static int64_t FileSize(DataFile& file) {
-    struct stat st;
-    if (!file.handle || fstat(fileno(file.handle), &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_size);
-}
-
 [[noreturn]] static void RefuseFile(DataFile& file, const std::string& why) {
     RefuseDataFile(file, why, "not a usable object file");
 }
@@ -116,7 +107,8 @@ void ReadO3dFile(O3dObject& object) {
 
     object.LastVertex = static_cast<int16_t>(ReadWord(file));
     object.FaceCount = static_cast<int16_t>(ReadWord(file));
-    const int64_t size = FileSize(file);
+    // Open by now: the first word read ends the program on a file that did not open.
+    const int64_t size = DataFileSize(file);
     if (size < 4) RefuseFile(file, "truncated: " + std::to_string(size) + " bytes, shorter than the 4-byte header");
     if (object.LastVertex < 0 || object.LastVertex > kMaxLastVertex)
         RefuseFile(file, "last vertex " + std::to_string(static_cast<uint16_t>(object.LastVertex)) +
