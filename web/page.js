@@ -92,7 +92,7 @@
     ctx.drawImage(enlarged, area.x, area.y, area.w, area.h);
   }
 
-  function present(pixels, width, height) {
+  function showPicture(pixels, width, height) {
     if (!image || image.width !== width || image.height !== height) {
       image = new ImageData(width, height);
       source.width = width;
@@ -101,6 +101,10 @@
     image.data.set(pixels);
     sourceCtx.putImageData(image, 0, 0);
     draw();
+  }
+
+  function present(pixels, width, height) {
+    showPicture(pixels, width, height);
     if (stats.seeking) { stats.seeking = false; overlay.hidden = true; }
     if (!stats.frames++) {
       stats.firstFrameAt = performance.now();
@@ -615,6 +619,13 @@
       stats.startedAt = performance.now();
       window.Module.callMain([]);
     } else {
+      // Behind the prompt, a frame of the title scene, drawn by the program
+      // (src/app/title_picture_web.cpp) before it starts.
+      const at = window.Module._nebula_title_picture();
+      if (at) {
+        showPicture(window.Module.HEAPU8.subarray(at, at + 320 * 200 * 4), 320, 200);
+        stats.titlePicture = true;
+      }
       prompt.textContent = START;
     }
   }).catch((e) => fail(e.message));

@@ -464,8 +464,8 @@ async function checkBench() {
   }
 }
 
-// The page before the click: the name, the credits, the prompt, the four
-// modes and the seven scenes as links, the keys.
+// The page before the click: the title picture, the name, the credits, the
+// prompt, the four modes and the seven scenes as links, the keys.
 async function checkStartPage() {
   const run = await open('');
   const seen = await run.page.evaluate(() => ({
@@ -479,6 +479,11 @@ async function checkStartPage() {
   const wanted = ['', '?mode=lights', '?mode=playgame', '?mode=showzeb', ...[1, 2, 3, 4, 5, 6, 7].map((n) => `?scene=${n}`)];
   check(wanted.every((q) => seen.modes.includes(q)), 'the four modes and the seven scenes are links', seen.modes.join(' '));
   check(/key/.test(seen.keys) && /^\d+\.\d+/.test(seen.version), 'the keys and the version are on the page', `${seen.keys}; ${seen.version}`);
+  // Behind it the title picture, drawn by the program before it starts (the
+  // runs after this one show that it leaves the show as it was).
+  check(await run.page.evaluate(() => window.nebula.titlePicture === true && window.nebula.frames === 0),
+        'before the click the program has drawn the title picture');
+  checkPicture(await look(run, 'start'), 'the title picture before the click');
   await run.page.close();
 }
 
