@@ -66,6 +66,34 @@ struct Backend {
     void (*seekStep)(int64_t tick) = nullptr;
 };
 
+// Every entry but the optional seekStep filled: each table is checked at
+// compile time (static_assert), so that no back-end misses a call.
+constexpr bool BackendComplete(const Backend& b) {
+    return b.init &&
+           b.shutdown &&
+           b.startDisplay &&
+           b.showMode &&
+           b.frameShown &&
+           b.waitRetrace &&
+           b.idle &&
+           b.keyWaiting &&
+           b.delayMs &&
+           b.displayTick &&
+           b.lastShownTick &&
+           b.gameTicks &&
+           b.gameClockTo &&
+           b.clocksFrom &&
+           b.clocksStop &&
+           b.clocksPause &&
+           b.gameClockStart &&
+           b.gameClockStop &&
+           b.mousePresent &&
+           b.mouseRead &&
+           b.mouseCapture &&
+           b.holdLastScreen &&
+           b.atExit;
+}
+
 // The virtual clock (backends/headless).
 const Backend& HeadlessBackend();
 // The screen: the window (backends/window), or the browser page

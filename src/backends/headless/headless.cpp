@@ -291,6 +291,7 @@ constexpr Backend kHeadless = {
     .holdLastScreen = Nothing,
     .atExit = HeadlessAtExit,
 };
+static_assert(BackendComplete(kHeadless));
 
 }  // namespace
 

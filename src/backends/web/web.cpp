@@ -390,6 +390,7 @@ constexpr Backend kWeb = {
     .atExit = AtExit,
     .seekStep = SeekStep,
 };
+static_assert(BackendComplete(kWeb));
 
 }  // namespace
 

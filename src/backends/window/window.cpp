@@ -1004,6 +1004,7 @@ constexpr Backend kWindow = {
     .holdLastScreen = WindowHoldLastScreen,
     .atExit = WindowAtExit,
 };
+static_assert(BackendComplete(kWindow));
 
 }  // namespace
 
