@@ -45,8 +45,12 @@ struct RecordFormat {
 inline constexpr RecordFormat kRecordFormats[] = {
     // Lossless: FFV1 (RGB) and FLAC in Matroska.
     {".mkv", "matroska", "", "flac", RecordPixels::Rgb, true, 0, -1, false, 0, ""},
-    // H.264 and AAC, laid out to play while it loads (browsers, phones).
-    {".mp4", "mp4", "libx264", "aac", RecordPixels::Yuv420, false, 51, 23, true, 96000, "movflags=+faststart"},
+    // H.264 and AAC, fragmented: an empty index first, then the frames in
+    // fragments that each carry their own, so the file plays while it
+    // loads (browsers, phones) and, cut anywhere (a full disk, SIGKILL), up
+    // to its last whole fragment.
+    {".mp4", "mp4", "libx264", "aac", RecordPixels::Yuv420, false, 51, 23, true, 96000,
+     "movflags=+frag_keyframe+delay_moov+default_base_moof"},
     // VP9 and Opus.
     {".webm", "webm", "libvpx-vp9", "libopus", RecordPixels::Yuv420, false, 63, 30, false, 96000, ""},
 };

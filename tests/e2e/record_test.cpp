@@ -6,6 +6,7 @@
 // recording, and a clear refusal without the recorder plugin.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -481,6 +482,35 @@ TEST(Record, ABrokenOrForeignPluginIsRefusedBeforeItIsMapped) {
             << err;
         EXPECT_EQ(Lines(err).size(), 1u) << err;
         EXPECT_FALSE(fs::exists(s.dir / "v.mkv"));
+    }
+}
+
+// A recording killed outright (SIGKILL; a full disk is the same) still
+// plays up to where it was cut: the .mp4 is written in fragments, each
+// with its own index, where the index of a plain .mp4 came only at the end;
+// the .mkv and the .webm are written as they go.
+TEST(Record, AKilledRecordingPlaysUpToTheCut) {
+    for (const char* file : {"cut.mp4", "cut.mkv", "cut.webm"}) {
+        SCOPED_TRACE(file);
+        Scratch s("record_cut");
+        const std::string start = "cd '" + s.dir.string() + "' && SDL_AUDIODRIVER=dummy HOME=.home '" +
+                                  std::string(NEBULA_BINARY_DIR) + "/t_nebula' --record " + file +
+                                  " --record-size 320x240 >/dev/null 2>&1 </dev/null & echo $!";
+        std::FILE* p = ::popen(start.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        long pid = 0;
+        ASSERT_EQ(std::fscanf(p, "%ld", &pid), 1);
+        ::pclose(p);
+        std::error_code ec;
+        auto size = [&] {
+            const uintmax_t bytes = fs::file_size(s.dir / file, ec);
+            return ec ? 0 : bytes;
+        };
+        for (int i = 0; i < 3000 && size() < (600u << 10); ++i) ::usleep(10000);
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        for (int i = 0; i < 1000 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i) ::usleep(10000);
+        const int frames = std::atoi(Probe(s.dir / file, "v:0")["nb_read_frames"].c_str());
+        EXPECT_GT(frames, 70) << "at least a second plays";
     }
 }
 
