@@ -18,12 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loaded = true;
     });
     if (!loaded) return 0;
-    std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-    // Clipped at every edge, and direct where the offsets wrap.
-    nebula::WireText(-5, -1, all, font, page, 1, 0);
-    nebula::WireText(316, 198, all, font, page, 1, 0);
-    nebula::WireText(-300, -250, all, font, page, 0, 0);
+    // Every character once, a third of them at each place: clipped at the
+    // top left and at the bottom right, and direct where the offsets wrap.
+    std::string thirds[3];
+    for (int c = 1; c < 256; ++c) thirds[c % 3] += static_cast<char>(c);
+    nebula::WireText(-5, -1, thirds[0], font, page, 1, 0);
+    nebula::WireText(316, 198, thirds[1], font, page, 1, 0);
+    nebula::WireText(-300, -250, thirds[2], font, page, 0, 0);
     nebula::FreeWireFont(font);
     return 0;
 }

@@ -101,7 +101,10 @@ bool ParseMouseScript(const std::string& text, const std::string& file, MouseScr
         *exitCode = kExitBadInput;
         return false;
     };
-    const ScriptEntry* lastMouse = nullptr;
+    // The last mouse line's tick (a value: a pointer into the entries
+    // would dangle once they grow).
+    bool anyMouse = false;
+    int64_t lastMouseTick = 0;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const size_t first = line.find_first_not_of(" \t\r");
@@ -174,14 +177,15 @@ bool ParseMouseScript(const std::string& text, const std::string& file, MouseScr
             if (!ParseField(fields[i], kFields[i].lo, kFields[i].hi, &v[i]))
                 return refuse(number, std::string(kFields[i].name) + " must be " + kFields[i].range + ", not '" +
                                           fields[i] + "'");
-        if (lastMouse && v[0] < lastMouse->tick)
+        if (anyMouse && v[0] < lastMouseTick)
             return refuse(number,
-                          "TICK " + fields[0] + " comes before the line before's " + std::to_string(lastMouse->tick));
+                          "TICK " + fields[0] + " comes before the line before's " + std::to_string(lastMouseTick));
         e.kind = ScriptEntryKind::Mouse;
         e.tick = v[0];
         e.x = static_cast<int>(v[1]), e.y = static_cast<int>(v[2]), e.buttons = static_cast<int>(v[3]);
         script->entries.push_back(e);
-        lastMouse = &script->entries.back();
+        anyMouse = true;
+        lastMouseTick = e.tick;
     }
     return true;
 }
