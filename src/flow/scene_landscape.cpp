@@ -6,10 +6,12 @@
 // height below it and moves forward one map row every second tick.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "effects/plasma.h"
 #include "effects/voxel.h"
 #include "flow/scenes.h"
+#include "flow/unseen.h"
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/random.h"
@@ -31,7 +33,32 @@ void LandscapePaletteStep(uint16_t s) {
         FadePalette(255, 127, static_cast<uint16_t>(std::max(63 - (s - 3393), 0)), 0);
 }
 
+// The picture of tick T seen from CameraRow `row` into `target`, blurred
+// through the tail of `target` that the frame before left.
+static void LandscapePicture(int32_t tick, uint16_t row, Page target) {
+    ClearPage(target);
+    const long double t = tick;
+    const int32_t cx =
+        RoundReal(std::sin(t / 70) * 50 + std::cos(t / 63) * 50 * std::sin(t / 54)) + 130;
+    const uint8_t eye = PageA[static_cast<uint16_t>(row * 320u + 130)];
+    DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), row, eye, target);
+    BlurPage(target);
+}
+
+// Unseen, for a seek that may find its point in the scene: each frame's
+// clock and the CameraRow it starts from.
+struct LandscapeFrameInputs {
+    int32_t tick;
+    uint16_t cameraRow;
+};
+static std::vector<LandscapeFrameInputs> LandscapeInputs;
+
+static void LandscapeCarryStep(Page page, Page, size_t frame) {
+    LandscapePicture(LandscapeInputs[frame].tick, LandscapeInputs[frame].cameraRow, page);
+}
+
 void LandscapeScenePrepare() {
+    LandscapeInputs.clear();
     ClearPage(Vga);
     RandomState = 9;
     ClearPage(PageA);
@@ -47,22 +74,28 @@ static void LandscapeFrame(bool drawn) {
     sound::GetInformation();
     LandscapePaletteStep(sound::SongRow());
     if (!drawn) {
+        LandscapeInputs.push_back({sound::TickCount.load(), CameraRow});
         PlatformFrameShown();
         CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);
         return;
     }
-    ClearPage(PageB);
-    const long double t = sound::TickCount.load();
-    const int32_t cx =
-        RoundReal(std::sin(t / 70) * 50 + std::cos(t / 63) * 50 * std::sin(t / 54)) + 130;
-    const uint8_t eye = PageA[static_cast<uint16_t>(CameraRow * 320u + 130)];
-    DrawVoxelLandscape(PageA, static_cast<uint16_t>(cx), CameraRow, eye, PageB);
-    BlurPage(PageB);
+    LandscapePicture(sound::TickCount.load(), CameraRow, PageB);
     CopyPage(PageB, Vga);
     CameraRow = static_cast<uint16_t>((sound::TickCount.load() / 2) % 200);
 }
 
 void LandscapeSceneDrawFrame() { LandscapeFrame(true); }
 void LandscapeSceneUnseenFrame() { LandscapeFrame(false); }
+
+// A frame's picture comes from its clock and CameraRow but for PageB's
+// tail, which its blur carries on; the height map in PageA does not change
+// in the scene, and the palette steps depend on the song row alone.
+bool LandscapeSceneCarryToLastFrame(size_t frames) {
+    if (frames != LandscapeInputs.size() || frames <= kCarryFrames) return false;
+    const size_t last = frames - 1;
+    if (!CarryBracket(PageB, kPictureBytes, kPageBytes, last - kCarryFrames, last, LandscapeCarryStep)) return false;
+    CameraRow = LandscapeInputs[last].cameraRow;
+    return true;
+}
 
 }  // namespace nebula

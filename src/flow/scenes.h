@@ -103,6 +103,7 @@ extern uint16_t CameraRow;
 void LandscapeScenePrepare();
 void LandscapeSceneDrawFrame();
 void LandscapeSceneUnseenFrame();
+bool LandscapeSceneCarryToLastFrame(size_t frames);
 void LandscapePaletteStep(uint16_t songRow);
 
 // Scene 6: the morphing point cloud in relief.

@@ -30,7 +30,7 @@ static const Scene kScenes[] = {
     {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd, TunnelSceneUnseenFrame,
      TunnelSceneCarryToLastFrame},
     {"LandscapeScene", LandscapeScenePrepare, LandscapeSceneDrawFrame, kLandscapeSceneEnd, LandscapeSceneUnseenFrame,
-     nullptr},
+     LandscapeSceneCarryToLastFrame},
     {"CloudScene", CloudScenePrepare, CloudSceneDrawFrame, kCloudSceneEnd, CloudSceneUnseenFrame,
      CloudSceneCarryToLastFrame},
     {"FinaleScene", FinaleScenePrepare, FinaleSceneDrawFrame, kFinaleSceneEnd, nullptr, nullptr},

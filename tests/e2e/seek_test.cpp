@@ -126,6 +126,7 @@ TEST(Seek, FromMomentsInsideEveryScenePicturesAndMusicAreThoseOfAFullRun) {
         {"--from 4:00", 16800},  // tunnel
         {"--from 4:53", 20510},  // tunnel, as it fades out
         {"--from 5:00", 21000},  // landscape
+        {"--from 5:45", 24150},  // landscape, as it fades out
         {"--from 6:30", 27300},  // cloud
         {"--from 7:20", 30800},  // finale
         {"--from row:1200", 0},  // objects
