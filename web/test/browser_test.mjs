@@ -22,6 +22,12 @@
 //   - without sound (Chromium's held back by the test, Firefox's where
 //     there is no sound device) the page's clock plays the show and the
 //     page says so; once sound runs its clock takes over without a jump;
+//   - without AudioWorklet (Chromium with it taken away) the ScriptProcessor
+//     plays, and its clock drives the show;
+//   - before the click the title picture, the name, credits, links and keys;
+//     a seek shown as it goes; ?scene=9 refused on the page; play again at
+//     the end; on a phone (Chromium, 390x844, touch) the picture full width
+//     on top, taps;
 //   - ?mode=lights lights the lamps, ?mode=playgame shows the game's title
 //     exactly as the native program draws it, and at the game's end a link
 //     to the game kept as a mouse script, which the native program plays
@@ -186,8 +192,10 @@ let browser = null, pageUrl = '', label = '';
 
 // Opens the page at `query`, with the console collected: `events` are the
 // trace lines, `errors` the console errors and uncaught exceptions.
-async function open(query, { holdSound = false, phone = false } = {}) {
+async function open(query, { holdSound = false, phone = false, noWorklet = false } = {}) {
   const page = await browser.newPage();
+  // As a browser without AudioWorklet (a page over plain http from elsewhere).
+  if (noWorklet) await page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
   if (phone) await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
   // As a browser that keeps the page's sound from starting (no device, a
   // blocked autoplay): the AudioContext stays suspended, whatever the page
@@ -521,6 +529,21 @@ async function checkPhone() {
   await run.page.close();
 }
 
+// A browser without AudioWorklet gets the ScriptProcessor, whose clock
+// plays the show as the worklet's does.
+async function checkScriptProcessor() {
+  const run = await open('', { noWorklet: true });
+  await run.page.click('#overlay');
+  await sleep(2000);
+  const seen = await run.page.evaluate(() => window.nebula.sound());
+  check(seen.kind === 'scriptprocessor' && seen.clock === 'audio' && seen.heard > 1.5 * seen.rate,
+        'without AudioWorklet the sound goes through a ScriptProcessor, whose clock plays the show',
+        `${seen.kind}, ${seen.clock} clock, ${(seen.heard / seen.rate).toFixed(2)} s in 2 s`);
+  // (Chromium warns that ScriptProcessorNode is deprecated: the one warning wanted here.)
+  check(run.errors.length === 0, 'no console errors with the ScriptProcessor', run.errors.join(' | '));
+  await run.page.close();
+}
+
 // The plain build, which a browser without WebAssembly SIMD gets: the
 // music video starts as the other one does.
 async function checkPlainBuild() {
@@ -565,7 +588,10 @@ try {
       if (target.served) requested.clear();
       await checkStartPage();
       await checkVideo();
-      if (target.browser === 'chromium' && target.served) await checkNoSoundThenSound();
+      if (target.browser === 'chromium' && target.served) {
+        await checkNoSoundThenSound();
+        await checkScriptProcessor();
+      }
       else await checkSoundLine();
       // The one-file page: the first scene change is enough.
       await checkSceneStarts(target.served ? [2, 3, 4, 5, 6, 7] : [2]);
