@@ -265,10 +265,10 @@ constexpr OptionRow kOptions[] = {
      .help = "start it at a moment: m:ss, seconds, or row:R (the\n"
              "first frame once the song reaches row R). A seek\n"
              "plays the show up to there unseen and unheard, so the\n"
-             "picture is exactly that of a full run; it takes at\n"
-             "most about 5 s (to the finale, on a 2020s desktop).\n"
-             "Ticks in shots and traces still count from the start\n"
-             "of the show; the WAV starts at the seek point",
+             "picture is exactly that of a full run; it takes well\n"
+             "under a second of processor time. Ticks in shots and\n"
+             "traces still count from the start of the show; the\n"
+             "WAV and the trace start at the seek point",
      .land = [](CommandLine& cl, const Value& v) {
          if (SeekGiven(cl)) return;
          cl.options.seekText = "--from " + v.text;
@@ -305,11 +305,13 @@ constexpr OptionRow kOptions[] = {
      .land = [](CommandLine& cl, const Value&) { cl.options.fullscreen = true; }},
     {.name = "--scale", .kind = Kind::Range, .value = "N", .lo = 1, .hi = kMaxScale, .needs = Needs::Window,
      .help = "window: open at N x 320 by N x 240 (default 3, less\n"
-             "on a small screen)",
+             "on a small screen); one too large for the screen is\n"
+             "brought down to the largest that fits, with one line",
      .land = [](CommandLine& cl, const Value& v) { cl.options.scale = static_cast<int>(v.number); }},
     {.name = "--volume", .kind = Kind::Range, .value = "N", .lo = 0, .hi = 100, .needs = Needs::Window,
-     .help = "loudness of the sound output, 0 to 100 (default 100);\n"
-             "the WAV of --wav and the volume bars are not changed",
+     .help = "window: loudness of the sound output, 0 to 100\n"
+             "(default 100); the WAV of --wav and the volume bars\n"
+             "are not changed",
      .land = [](CommandLine& cl, const Value& v) { cl.options.volume = static_cast<int>(v.number); }},
     {.name = "--data", .kind = Kind::Text, .value = "DIR",
      .help = "read the data files from DIR (by default from the\n"
@@ -598,7 +600,8 @@ constexpr const char* kUsageEnd =
     "\n"
     "exit codes:\n"
     "  0        the music video ended (at its end or by a key), also after a\n"
-    "           sound-system error (\"MIDAS Error: ...\")\n"
+    "           sound-system error (\"MIDAS Error: ...\") in a run that makes\n"
+    "           no files\n"
     "  1        the game or the hidden picture ended, or there is no mouse\n"
     "  2-5, 100, 101, 103\n"
     "           a data file failed, as a DOS error number: 2 file not found,\n"
@@ -606,14 +609,18 @@ constexpr const char* kUsageEnd =
     "           100 read error or unusable contents, 101 write error,\n"
     "           103 file not open\n"
     "  99       no usable sound configuration: run t_nebula-setup\n"
-    "  203      out of memory\n"
-    "  64       bad command line\n"
+    "  203      out of memory, or a thread the window's clocks need cannot\n"
+    "           be started\n"
+    "  64       bad command line, or an output that is the same file as an\n"
+    "           input or as another output\n"
     "  65       a file named on the command line is malformed (the file and\n"
     "           line are named)\n"
     "  66       a file named on the command line cannot be opened\n"
     "  73       an output cannot be created (shots, WAV, trace, contact sheet,\n"
-    "           recording), or no display can be opened for the window\n"
-    "  74       writing an output failed during the run\n"
+    "           recording; also one that another run is writing), or no\n"
+    "           display can be opened for the window\n"
+    "  74       writing an output failed during the run, or a sound-system\n"
+    "           error stopped a run that was to make files\n"
     "  75       a headless run stopped because it could never end\n"
     "  128+N    stopped by signal N\n";
 

@@ -239,6 +239,12 @@ TEST(Options, TheReadmeAndTheManualPageNameEveryOptionAndExitCode) {
         EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " in README.md";
         EXPECT_NE(man.find(roff(name)), std::string::npos) << name << " in man/t_nebula.6.in";
     }
+    // The files and folders --help names (the settings file, the kept game, F12's folder).
+    for (const char* file : {"t_nebula.conf", "last-game.txt", "XDG_STATE_HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"}) {
+        ASSERT_NE(usage.find(file), std::string::npos) << file << " in --help";
+        EXPECT_NE(readme.find(file), std::string::npos) << file << " in README.md";
+        EXPECT_NE(man.find(roff(file)), std::string::npos) << file << " in man/t_nebula.6.in";
+    }
     for (const char* code : {"0", "1", "99", "203", "64", "65", "66", "73", "74", "75", "128+N"}) {
         EXPECT_NE(readme.find("| " + std::string(code) + " |"), std::string::npos) << code << " in README.md";
         EXPECT_NE(man.find(".B " + std::string(code) + "\n"), std::string::npos) << code << " in man/t_nebula.6.in";
