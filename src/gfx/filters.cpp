@@ -23,8 +23,8 @@
 
 namespace nebula {
 
-int16_t SinTable[629];
-int16_t CosTable[629];
+int16_t SinTable[kTrigEntries];
+int16_t CosTable[kTrigEntries];
 
 void BuildSinTables() { BuildTrigTables(SinTable, CosTable, 256); }
 

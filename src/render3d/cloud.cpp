@@ -18,8 +18,8 @@ Vec3w CloudBank[9][51];
 const uint8_t ShapeSequence[10] = {1, 5, 6, 7, 5, 6, 1, 6, 5, 7};
 Vec3w CloudPoints[51];
 int16_t CloudAngles[3] = {0, 0, 0};
-int32_t CloudSin[629];
-int32_t CloudCos[629];
+int32_t CloudSin[kTrigEntries];
+int32_t CloudCos[kTrigEntries];
 int16_t MorphClock = 0;
 uint16_t MorphHold = 0;
 

@@ -52,7 +52,11 @@ uint16_t ReadWord(DataFile& file);
 // vertex beyond LastVertex, or when a vertex lies on more than 255 faces,
 // the most the 8-bit count of the vertex normals can hold.
 void ReadO3dFile(O3dObject& object);
+// ReadO3dFile, then the angles set to 0 and the rotated vertices, normals
+// and texture coordinates allocated (LastVertex + 1 records each; out of
+// memory exits 203).
 void LoadO3dObject(O3dObject& object);
+// Frees every array of the object and sets it to null; harmless twice.
 void FreeO3dObject(O3dObject& object);
 
 }  // namespace nebula

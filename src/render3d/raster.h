@@ -52,6 +52,9 @@ struct EnvFace {
 // after another.
 void EnvTriangles(const EnvFace* faces, int count, Page target);
 
+// The edge from P to Q with its texture coordinates into the edge table:
+// two points a step, one from each end inwards, for |yp - yq| / 2 + 1
+// steps of 1/|yp - yq| of the edge (in 1/256), positions wrapped to 16 bits.
 void EnvEdge(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);
 void EnvSpan(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,
              Page texture);

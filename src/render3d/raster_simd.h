@@ -33,6 +33,7 @@ struct ShortSpanTables {
 };
 extern const ShortSpanTables kShortSpans;
 
+// EnvEdge with SSE2, the same points in the same order.
 void EnvEdgeFast(int16_t xp, int16_t yp, int16_t xq, int16_t yq, int16_t up, int16_t vp, int16_t uq, int16_t vq);
 // `sse41`: the processor has SSE4.1 (for the short spans).
 void EnvSpanFast(int16_t xl, int16_t xr, uint8_t y, int16_t uL, int16_t vL, int16_t uR, int16_t vR, Page target,

@@ -29,6 +29,9 @@ long double ToReal48(long double x);
 // halves to even, never more than the records loaded and never negative.
 int RevealedFaces(int16_t faceCount, long double reveal);
 
+// The object turned (RotateVertices, RotateNormals) and its first
+// RevealedFaces faces that face the viewer filled into `target` at
+// (ScreenX, ScreenY), environment-mapped from `texture`.
 void DrawO3dObject(O3dObject& object, Page target, Page texture);
 
 }  // namespace nebula

@@ -18,8 +18,8 @@
 
 namespace nebula {
 
-int16_t RotSin[629];
-int16_t RotCos[629];
+int16_t RotSin[kTrigEntries];
+int16_t RotCos[kTrigEntries];
 
 namespace {
 

@@ -8,15 +8,22 @@
 
 namespace nebula {
 
-extern int16_t RotSin[629];
-extern int16_t RotCos[629];
+// sin and cos of 0..628 (1/100 radian) times 255, for the objects' turns.
+extern int16_t RotSin[kTrigEntries];
+extern int16_t RotCos[kTrigEntries];
 
+// Fills RotSin and RotCos (halves to even).
 void BuildRotTables();
 // Both rotations first bring each angle into 0..627 with (a + 628) mod 628
 // and store it back; angles below -628 or above 32139 (where the remainder
 // of the 16-bit sum would be negative) are brought into range as well.
+// Vertices into Rotated, turned by the object's angles.
 void RotateVertices(O3dObject& object);
+// Normals into EnvCoords, turned the same way and moved by (160, 100): the
+// texture coordinates of the environment map.
 void RotateNormals(O3dObject& object);
+// The rotated vertex at `byteOffset` (unsigned, 6 bytes a vertex) as a
+// face record names it.
 Vec3w GetRotatedVertex(const O3dObject& object, int16_t byteOffset);
 Vec3w FaceNormal(int16_t ax, int16_t ay, int16_t az, int16_t bx, int16_t by, int16_t bz, int16_t cx,
                  int16_t cy, int16_t cz);
