@@ -33,6 +33,7 @@ Simd SimdCeiling();
 inline Simd SimdLevel() { return cpu_detail::level; }
 // Sets the level in use, capped at what the processor offers.
 void SetSimdLevel(Simd level);
+// The level's name as NEBULA_SIMD takes it: "plain", "sse2", "sse4.1", "avx2".
 const char* SimdName(Simd level);
 
 }  // namespace nebula

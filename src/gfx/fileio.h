@@ -30,6 +30,9 @@ struct DataFile {
     std::string tempName;  // a file being written under this name, renamed to `name` at the close
 };
 
+// One byte through the 1024-byte block buffer (ByteBuf, FileBufPos): a read
+// refills it when used up (the bytes past a short last block are the old
+// ones); a write sends each full block. Not open: exit 103.
 void ReadByte(DataFile& file, uint8_t& b);
 void WriteByte(DataFile& file, uint8_t b);
 
@@ -53,9 +56,13 @@ bool TryCreateForWriting(DataFile& file, const std::string& name, std::string* w
 const char* DosErrorText(int code);
 // The size of an open file in bytes.
 int64_t DataFileSize(DataFile& file);
+// To byte `offset` from the start; a negative or failed seek ends the
+// program with 100.
 void SeekDataFile(DataFile& file, int64_t offset);
 // Reads up to `count` bytes; fewer at the end of the file is not an error.
 size_t ReadBlock(DataFile& file, void* buffer, size_t count);
+// Closes the file (a file written under a new name is renamed over its
+// name now); not open: exit 103.
 void CloseDataFile(DataFile& file);
 // Closes the file and ends the program with 100, the message naming the
 // file, `what` and `why`: its contents are not usable.
