@@ -389,19 +389,24 @@ void PassOnEncoded(Recorder& r) {
     }
 }
 
+// A worker's next frame to draw, waited for; null once the jobs have ended
+// (or the recording failed) and none is left.
+RecordSnapshot* NextJob(Recorder& r) {
+    std::unique_lock<std::mutex> guard(r.lock);
+    r.changed.wait(guard, [&] { return !r.jobs.empty() || r.jobsEnd || !r.failure.empty(); });
+    if (!r.failure.empty() || r.jobs.empty()) return nullptr;
+    RecordSnapshot* job = r.jobs.front();
+    r.jobs.pop_front();
+    return job;
+}
+
 // FFV1: draws and encodes whole frames.
 void LosslessWorker(Recorder& r) {
     std::vector<uint32_t> rgb(static_cast<size_t>(r.layout.width) * r.layout.height);
     std::vector<uint8_t> bytes;
     for (;;) {
-        RecordSnapshot* job = nullptr;
-        {
-            std::unique_lock<std::mutex> guard(r.lock);
-            r.changed.wait(guard, [&] { return !r.jobs.empty() || r.jobsEnd || !r.failure.empty(); });
-            if (!r.failure.empty() || r.jobs.empty()) break;
-            job = r.jobs.front();
-            r.jobs.pop_front();
-        }
+        RecordSnapshot* job = NextJob(r);
+        if (!job) break;
         RecordCompose(*job, r.layout, rgb.data(), r.layout.width);
         const int64_t number = job->frame;
         delete job;
@@ -424,14 +429,8 @@ void Worker(Recorder& r) {
     const AVCodecContext* shape = r.videoEncoders.front();
     std::vector<uint32_t> rgb(static_cast<size_t>(r.layout.width) * r.layout.height);
     for (;;) {
-        RecordSnapshot* job = nullptr;
-        {
-            std::unique_lock<std::mutex> guard(r.lock);
-            r.changed.wait(guard, [&] { return !r.jobs.empty() || r.jobsEnd || !r.failure.empty(); });
-            if (!r.failure.empty() || r.jobs.empty()) break;
-            job = r.jobs.front();
-            r.jobs.pop_front();
-        }
+        RecordSnapshot* job = NextJob(r);
+        if (!job) break;
         AVFrame* frame = NewVideoFrame(shape);
         if (!frame) {
             delete job;
