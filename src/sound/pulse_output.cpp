@@ -15,10 +15,10 @@ struct PulseOutput {
 };
 
 PulseOutput* PulseOpen(int rate, int channels, int bits, int bufferFrames, std::string* why) {
-    pa_sample_spec spec{};
-    spec.format = bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = static_cast<uint8_t>(channels);
+    pa_sample_spec sample{};
+    sample.format = bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sample.rate = static_cast<uint32_t>(rate);
+    sample.channels = static_cast<uint8_t>(channels);
     const uint32_t frameBytes = static_cast<uint32_t>(channels * bits / 8);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -27,7 +27,7 @@ PulseOutput* PulseOpen(int rate, int channels, int bits, int bufferFrames, std::
     attr.minreq = static_cast<uint32_t>(bufferFrames / 4) * frameBytes;
     attr.fragsize = static_cast<uint32_t>(-1);
     int error = 0;
-    pa_simple* s = pa_simple_new(nullptr, "t_nebula", PA_STREAM_PLAYBACK, nullptr, "music", &spec, nullptr, &attr, &error);
+    pa_simple* s = pa_simple_new(nullptr, "t_nebula", PA_STREAM_PLAYBACK, nullptr, "music", &sample, nullptr, &attr, &error);
     if (!s) {
         *why = pa_strerror(error);
         return nullptr;

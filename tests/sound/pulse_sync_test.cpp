@@ -90,11 +90,11 @@ std::vector<double> Measure(const fs::path& dir, int64_t seekTicks) {
     // delivers in its own blocks, so a larger fragment would blur when a
     // sample was played); after each read, what the kit says is heard, and
     // how long ago the sample after the last one read was played.
-    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    pa_sample_spec sample{PA_SAMPLE_S16LE, 44100, 2};
     pa_buffer_attr attr{static_cast<uint32_t>(-1), 0, 0, 0, 88 * 4};
     int code = 0;
     pa_simple* monitor =
-        pa_simple_new(nullptr, "sync test", PA_STREAM_RECORD, "sync.monitor", "monitor", &spec, nullptr, &attr, &code);
+        pa_simple_new(nullptr, "sync test", PA_STREAM_RECORD, "sync.monitor", "monitor", &sample, nullptr, &attr, &code);
     EXPECT_NE(monitor, nullptr) << code;
     struct Read {
         std::vector<int16_t> samples;
