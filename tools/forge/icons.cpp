@@ -1,6 +1,6 @@
 // icons.cpp -- the program's icon as PNG files for the desktop.
 //
-// The same drawing the window sets as its icon (platform/icon.h), written
+// The same drawing the window sets as its icon (art/icon.h), written
 // in the sizes of the freedesktop icon theme: DIR/NxN/apps/t_nebula.png,
 // the layout of share/icons/hicolor, where the install puts them, and as
 // DIR/scalable/apps/t_nebula.svg.

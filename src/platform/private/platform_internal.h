@@ -115,7 +115,7 @@ void SetConsoleWillWrite(void (*fn)());
 void SetExitInterceptor(void (*interceptor)(int code));
 
 // The browser page: the game just played, kept as a mouse script, which
-// the page offers as a download (platform_web.cpp).
+// the page offers as a download (backends/web/web.cpp).
 void WebGameKept(const std::string& text);
 
 }  // namespace nebula::plat
