@@ -153,7 +153,9 @@ TEST_F(Installed, ManualPagesDesktopEntryAndIconAreWhereDesktopsLook) {
             const std::string program = line.substr(5, line.find(' ') == std::string::npos ? std::string::npos
                                                                                           : line.find(' ') - 5);
             EXPECT_TRUE(fs::exists(root / "prefix" / "bin" / program)) << line;
-            if (program == "t_nebula") EXPECT_EQ(line.rfind("Exec=t_nebula --menu", 0), 0u) << line;
+            if (program == "t_nebula") {
+                EXPECT_EQ(line.rfind("Exec=t_nebula --menu", 0), 0u) << line;
+            }
         }
         if (line.rfind("Icon=", 0) == 0) {
             EXPECT_EQ(line, "Icon=t_nebula");

@@ -163,7 +163,9 @@ TEST(Seek, FromMomentsInsideEveryScenePicturesAndMusicAreThoseOfAFullRun) {
         const std::vector<std::string> lines = Lines(ReadAll(r.dir / "trace.jsonl"));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(StringField(lines[0], "event"), "seek");
-        if (cases[i].tick) EXPECT_EQ(Field(lines[0], "tick"), cases[i].tick);
+        if (cases[i].tick) {
+            EXPECT_EQ(Field(lines[0], "tick"), cases[i].tick);
+        }
         const size_t at = static_cast<size_t>(Field(lines[0], "tick")) * 630 * 4;
         const std::string music = WavData(r.dir / "music.wav");
         ASSERT_GT(whole.size(), at);
