@@ -13,7 +13,7 @@
 //   &simd=off                   the build without WebAssembly SIMD (t_nebula-nosimd.js),
 //                               which a browser without it gets anyway
 //
-// The program's side (src/platform/web/platform_web.cpp) calls Module.page:
+// The program's side (src/backends/web/web.cpp) calls Module.page:
 // present() gets each picture as RGBA, which is scaled 4:3 into the canvas,
 // first by whole numbers with sharp pixels, then down to the area with
 // smoothing, so that every picture row comes out the same height. The
