@@ -5,8 +5,11 @@
 // Start-up chooses the run mode; only the music video comes back here, to
 // play the timeline, show the credits and leave Num Lock lit (in the lamps;
 // the real keyboard is left with the lights it had).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 
 #include "app/command_line.h"
@@ -18,6 +21,36 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "sound/tick.h"
+
+namespace {
+
+// The settings file, read whole: a FIFO or a device there is refused before
+// any read (it would wait for ever or never end), and so is a file larger
+// than any settings file. False without a file (`*problem` empty) or when
+// it is refused (`*problem` says why).
+bool ReadSettingsFile(const std::string& file, std::string* text, std::string* problem) {
+    constexpr size_t kMaxSettingsBytes = 1 << 20;
+    std::string notRegular;
+    const int fd = nebula::PlatformOpenInput(file, &notRegular);
+    if (fd < 0) {
+        if (!notRegular.empty()) *problem = "it is " + notRegular + ", not a file";
+        return false;
+    }
+    char block[4096];
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) > 0) {
+        text->append(block, static_cast<size_t>(got));
+        if (text->size() > kMaxSettingsBytes) {
+            *problem = "larger than 1 MiB, which no settings file is";
+            break;
+        }
+    }
+    if (got < 0) *problem = std::strerror(errno);
+    ::close(fd);
+    return problem->empty();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace nebula;
@@ -45,12 +78,13 @@ int main(int argc, char** argv) {
     if (!cl.options.headless) {
         const std::string dir = UserConfigDir();
         const std::string file = dir.empty() ? std::string() : dir + "/" + kSettingsFile;
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text, problem;
+        if (!file.empty() && ReadSettingsFile(file, &text, &problem)) {
             std::vector<std::string> warnings;
             ApplySettings(cl, text, file, &warnings);
             for (const std::string& line : warnings) PlatformMessage(line);
+        } else if (!problem.empty()) {
+            PlatformMessage("t_nebula: " + PlatformPrintable(file) + ": " + problem + "; the settings are left out");
         }
     }
     const std::string warning = ModeWordWarning(cl.words);

@@ -155,6 +155,20 @@ TEST(BadData, InputsThatAreNoFilesOrTooLargeAreRefusedUnread) {
     }
 }
 
+// The window's settings file is read before the window opens: a FIFO
+// there is left out with one line instead of waiting for a writer, and the
+// run goes on (here to the missing display).
+TEST(BadData, ASettingsFileThatIsNoFileIsLeftOut) {
+    Scratch s("settings_fifo");
+    const fs::path dir = s.dir / ".home" / ".config" / "t_nebula";
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "t_nebula.conf").c_str(), 0644), 0);
+    const Result r = RunDemo(s.dir, "", "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 timeout -s KILL 60");
+    EXPECT_NE(r.exitCode, 137) << "waited on the FIFO";
+    EXPECT_NE(r.err.find("t_nebula.conf: it is a FIFO, not a file; the settings are left out"), std::string::npos)
+        << r.err;
+}
+
 // Files copied from a DOS disk often have names in capitals: every data
 // file is found in any letter case, and nothing is written beside them.
 TEST(BadData, DataFilesInCapitalsAreFound) {
