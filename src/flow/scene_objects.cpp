@@ -6,8 +6,12 @@
 // and blended into the previous one, so every object leaves after-images.
 // The picture fades to black over the last order position.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "flow/scenes.h"
+#include "flow/unseen.h"
+#include "gfx/blend.h"
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
@@ -50,7 +54,18 @@ void BuildObjectTextures(Page texture, Page tinted, Page scratch) {
     EnvTextureB = tinted;
 }
 
+// What each unseen frame read from the song, so that its drawing can be
+// made again later; and the page tails as the scene began.
+struct ObjectFrameInputs {
+    int32_t tick;
+    uint16_t songRow, position;
+};
+static std::vector<ObjectFrameInputs> ObjectFramesSeen;
+static uint8_t ObjectStartTailA[kPageBytes - kPictureBytes];
+static uint8_t ObjectStartTrailEnd;
+
 void ObjectScenePrepare() {
+    ObjectFramesSeen.clear();
     RenderMode = 2;
     ClearPage(PageC);
     ClearPage(PageB);
@@ -107,6 +122,22 @@ void PlaceObject3(uint16_t position, uint16_t s) {
     Object3.ScreenY = static_cast<int16_t>(y);
 }
 
+// The three objects of a frame into `page`, over what it holds.
+static void DrawObjects(Page page, uint16_t position, uint16_t s) {
+    PlaceObject1();
+    DrawO3dObject(Object1, page, PageC);
+    if (position >= 21) {
+        PlaceObject2(position, s);
+        DrawO3dObject(Object2, page, PageC);
+    }
+    RenderMode = 8;  // object 3 takes its faces from the two textures in turn
+    if (position >= 25) {
+        PlaceObject3(position, s);
+        DrawO3dObject(Object3, page, PageC);
+    }
+    RenderMode = 2;
+}
+
 // Unseen, only the palette moves on: the tunnel's Prepare and frames
 // rewrite every page the objects draw in (their faces stay inside the
 // picture, off its tail).
@@ -121,22 +152,16 @@ static void ObjectFrame(bool drawn) {
     // before it is drawn.
     TurnObjects();
     if (!drawn) {
+        if (ObjectFramesSeen.empty()) {
+            std::memcpy(ObjectStartTailA, PageA + kPictureBytes, sizeof ObjectStartTailA);
+            ObjectStartTrailEnd = PageB[kPictureBytes];
+        }
+        ObjectFramesSeen.push_back({Tick(), s, position});
         PlatformFrameShown();
         ObjectPaletteStep(position, sound::PlayerInfoPtr->row);
         return;
     }
-    PlaceObject1();
-    DrawO3dObject(Object1, PageA, PageC);
-    if (position >= 21) {
-        PlaceObject2(position, s);
-        DrawO3dObject(Object2, PageA, PageC);
-    }
-    RenderMode = 8;  // object 3 takes its faces from the two textures in turn
-    if (position >= 25) {
-        PlaceObject3(position, s);
-        DrawO3dObject(Object3, PageA, PageC);
-    }
-    RenderMode = 2;
+    DrawObjects(PageA, position, s);
 
     BlendPages(PageA, PageB, 0, 64000);
     CopyPage(PageB, Vga);
@@ -146,5 +171,47 @@ static void ObjectFrame(bool drawn) {
 
 void ObjectSceneDrawFrame() { ObjectFrame(true); }
 void ObjectSceneUnseenFrame() { ObjectFrame(false); }
+
+// The frames over which a seek to a moment in the scene follows the trail:
+// every byte of it has come to one value within some 100 frames.
+constexpr size_t kTrailFrames = 300;
+
+// A frame's drawing made again from what it read: the objects over the
+// background, as the frame before left PageA. Drawn over the picture only,
+// the page's tail stays as the scene began; one drawn past it cannot be
+// made alone.
+static bool RedrawObjectFrame(Page page, size_t frame) {
+    const ObjectFrameInputs& in = ObjectFramesSeen[frame];
+    sound::TickCount.store(in.tick);
+    Reveal = ObjectReveal(in.songRow);
+    TurnObjects();
+    FillPage(page, kObjectBackground);
+    DrawObjects(page, in.position, in.songRow);
+    return std::memcmp(page + kPictureBytes, ObjectStartTailA, sizeof ObjectStartTailA) == 0;
+}
+
+// The trail in PageB is all the frames carry on: each frame's drawing comes
+// from its clock and the song alone, and the textures do not change in the
+// scene. The trail is followed over the frames before the last
+// (CarryBlendedTrail); its one byte past the picture, which the blend goes
+// over too, sees the background's tail byte every frame.
+bool ObjectSceneCarryToLastFrame(size_t frames) {
+    if (frames != ObjectFramesSeen.size() || frames <= kTrailFrames + 1) return false;
+    const size_t last = frames - 1;
+    const int32_t tick = sound::TickCount.load();
+    std::vector<uint8_t> drawn(kPageBytes);
+    std::memcpy(drawn.data() + kPictureBytes, ObjectStartTailA, sizeof ObjectStartTailA);
+    const bool found =
+        CarryBlendedTrail(PageB, BlendTable, 1, kPictureBytes, last - kTrailFrames, last, RedrawObjectFrame, drawn.data());
+    sound::TickCount.store(tick);
+    if (!found) return false;
+    uint8_t end = ObjectStartTrailEnd;
+    const uint8_t* row = BlendTable + ObjectStartTailA[0] * 256;
+    for (size_t frame = 0; frame < last; ++frame) end = row[end];
+    PageB[kPictureBytes] = end;
+    std::memcpy(PageA + kPictureBytes, ObjectStartTailA, sizeof ObjectStartTailA);
+    FillPage(PageA, kObjectBackground);
+    return true;
+}
 
 }  // namespace nebula

@@ -62,6 +62,7 @@ constexpr uint8_t kObjectBackground = 31;  // what each frame's drawing page sta
 void ObjectScenePrepare();
 void ObjectSceneDrawFrame();
 void ObjectSceneUnseenFrame();
+bool ObjectSceneCarryToLastFrame(size_t frames);
 void ObjectPaletteStep(uint16_t position, uint16_t row);
 // The two textures: `texture` as it is, and a copy of it in `tinted` mixed
 // with kObjectTint (through `scratch`, cleared after), as EnvTextureA and B.

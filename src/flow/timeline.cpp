@@ -26,7 +26,8 @@ namespace nebula {
 static const Scene kScenes[] = {
     {"TitleScene", TitleScenePrepare, TitleSceneDrawFrame, kTitleSceneEnd, TitleSceneUnseenFrame, nullptr},
     {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd, TileSceneUnseenFrame, nullptr},
-    {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd, ObjectSceneUnseenFrame, nullptr},
+    {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd, ObjectSceneUnseenFrame,
+     ObjectSceneCarryToLastFrame},
     {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd, TunnelSceneUnseenFrame,
      TunnelSceneCarryToLastFrame},
     {"LandscapeScene", LandscapeScenePrepare, LandscapeSceneDrawFrame, kLandscapeSceneEnd, LandscapeSceneUnseenFrame,

@@ -14,6 +14,11 @@
 // have come together it is known exactly. Where they have not by the
 // scene's end, the scene's frames are run again from the page as the scene
 // began, with the inputs each frame recorded: slower, never different.
+//
+// A trail that each frame blends a new drawing into through a colour table
+// is no such map, but each byte of it goes on from its own value and the
+// drawing's byte alone. There every value a byte could hold is followed,
+// as a set, through the frames (CarryBlendedTrail).
 #pragma once
 
 #include <cstddef>
@@ -61,5 +66,20 @@ void CarryEnd(CarriedPage& c, CarriedStep step);
 // come out the same they go into `page` and it returns true, else it leaves
 // `page` alone and returns false.
 bool CarryBracket(Page page, uint32_t from, uint32_t to, size_t first, size_t last, CarriedStep step);
+
+// A frame's drawing for a blended trail: frame `frame`'s page into
+// `drawn`; false where it cannot be drawn alone.
+using DrawnStep = bool (*)(Page drawn, size_t frame);
+
+// A trail that frames [first, last) each blend their drawing into, byte by
+// byte: trail[p] = table[drawn[p] * 256 + trail[p]] for p in [from, to).
+// Each byte starts as the set of all 256 values and each frame maps the set
+// through the table's row for the drawing's byte; where every byte's set
+// has come down to one value by the last frame, those values go into the
+// trail and it returns true. Where any has not, or a drawing could not be
+// made, it leaves the trail alone and returns false. `drawn` is a page of
+// its own.
+bool CarryBlendedTrail(Page trail, const uint8_t* table, uint32_t from, uint32_t to, size_t first, size_t last,
+                       DrawnStep draw, Page drawn);
 
 }  // namespace nebula

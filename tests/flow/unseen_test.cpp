@@ -61,3 +61,61 @@ TEST(Unseen, ACarriedPageIsWhatPlayingEveryFrameLeaves) {
     EXPECT_EQ(std::memcmp(page.data() + kPictureBytes, played.data() + kPictureBytes, kPageBytes - kPictureBytes),
               0);
 }
+
+namespace {
+
+// A drawing that changes every frame but for byte 5, which a "hole" keeps
+// at 0; and a table that mixes the two bytes, whose row 0 may keep the
+// trail's byte as it is.
+bool gHole = false;
+int gFailAt = -1;
+bool Drawing(Page drawn, size_t frame) {
+    if (static_cast<int>(frame) == gFailAt) return false;
+    for (uint32_t i = 0; i < kPictureBytes; ++i) drawn[i] = static_cast<uint8_t>(1 + (i * 37 + frame * 101) % 255);
+    if (gHole) drawn[5] = 0;
+    return true;
+}
+
+std::vector<uint8_t> MixTable(bool rowZeroKeeps) {
+    std::vector<uint8_t> table(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) table[a * 256 + b] = static_cast<uint8_t>(a == 0 && rowZeroKeeps ? b : (a + b) / 2);
+    return table;
+}
+
+}  // namespace
+
+TEST(Unseen, ABlendedTrailIsKnownWhereEveryValueItCouldHoldComesToOne) {
+    constexpr size_t kFrames = 60, kFirst = 10;
+    const struct {
+        const char* what;
+        bool rowZeroKeeps, hole;
+        int failAt;
+        bool found;
+    } cases[] = {
+        {"every byte's values come together", false, false, -1, true},
+        {"a byte whose drawing keeps any value", true, true, -1, false},
+        {"a drawing that cannot be made", false, false, 50, false},
+    };
+    std::vector<uint8_t> start(kPageBytes), drawn(kPageBytes);
+    for (size_t i = 0; i < start.size(); ++i) start[i] = static_cast<uint8_t>(i * 91 + 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> table = MixTable(c.rowZeroKeeps);
+        gHole = c.hole, gFailAt = -1;
+        std::vector<uint8_t> played = start;
+        for (size_t f = 0; f < kFrames; ++f) {
+            Drawing(drawn.data(), f);
+            for (uint32_t p = 1; p < kPictureBytes; ++p) played[p] = table[drawn[p] * 256 + played[p]];
+        }
+        gFailAt = c.failAt;
+        std::vector<uint8_t> trail(kPageBytes, 77);
+        EXPECT_EQ(CarryBlendedTrail(trail.data(), table.data(), 1, kPictureBytes, kFirst, kFrames, Drawing,
+                                    drawn.data()),
+                  c.found);
+        if (c.found)
+            EXPECT_EQ(std::memcmp(trail.data() + 1, played.data() + 1, kPictureBytes - 1), 0);
+        else
+            EXPECT_EQ(trail, std::vector<uint8_t>(kPageBytes, 77)) << "the trail was changed";
+    }
+}
