@@ -6,8 +6,12 @@
 // 641 the overlay goes, the trail itself zooms outward, the brightness
 // pulses with channel 9 and each loud beat reverses the spin.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "flow/scenes.h"
+#include "flow/unseen.h"
+#include "gfx/blend.h"
 #include "gfx/filters.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
@@ -67,7 +71,30 @@ void RotateTiles(int32_t tick, int32_t spinAngle, uint16_t pulseBar, Page tiles,
 
 void StampOverlay(Page tiles, Page frame) { CopyNonZero(tiles, frame, kOverlayStart, 64000); }
 
+// How far the trail is magnified each frame from row 641 on, in 1/128.
+static uint16_t TrailZoom(uint16_t s) {
+    return static_cast<uint16_t>(RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110);
+}
+
+// What each unseen frame read and the counters it began with, so that its
+// drawing can be made again later and the last frame drawn alone; and the
+// trail's tail as the scene began.
+struct TileFrameInputs {
+    int32_t tick;
+    uint16_t songRow;
+    int32_t spinAngle;  // as the frame turned the tiles
+    uint16_t pulseBar;  // as the frame read it
+    int32_t startSpinAngle, spinSpeed, spinDirection, lastFlipRow;
+    uint16_t startPulseBar;
+    uint32_t random;
+};
+static std::vector<TileFrameInputs> TileFramesSeen;
+static uint8_t TileStartTailB[kPageBytes - kPictureBytes];
+static uint8_t TileStartTailA;
+static uint8_t TileStartCorner;  // PageB[0], which only the zoom moves
+
 void TileScenePrepare() {
+    TileFramesSeen.clear();
     SetDac(0, 63, 63, 63);
     ClearPage(Vga);
     ClearPage(PageC);
@@ -85,6 +112,16 @@ void TileScenePrepare() {
 // Unseen (the objects' Prepare clears the pages), the palette, the spin
 // and the random generator move on as they do under the pictures.
 static void TileFrame(bool drawn) {
+    TileFrameInputs seen{};
+    if (!drawn) {
+        if (TileFramesSeen.empty()) {
+            std::memcpy(TileStartTailB, PageB + kPictureBytes, sizeof TileStartTailB);
+            TileStartTailA = PageA[kPictureBytes];
+            TileStartCorner = PageB[0];
+        }
+        seen.startSpinAngle = SpinAngle, seen.spinSpeed = SpinSpeed, seen.spinDirection = SpinDirection;
+        seen.lastFlipRow = LastFlipRow, seen.startPulseBar = TilePulseBar, seen.random = RandomState;
+    }
     sound::GetInformation();
     const uint16_t s = sound::SongRow();
     TileSettlePaletteStep(s);
@@ -93,8 +130,7 @@ static void TileFrame(bool drawn) {
     if (s > 640) {
         TilePulseBar = sound::PlayerInfoPtr->channels[kPulseChannel].volumeBar;
         if (drawn) {
-            const int32_t zoom = RoundReal(std::sin(static_cast<long double>(s) / 3) * 7) + 110;
-            ZoomPage(PageB, PageA, static_cast<uint16_t>(zoom), 160, 100);
+            ZoomPage(PageB, PageA, TrailZoom(s), 160, 100);
             CopyPage(PageA, PageB);
         }
         TilePulsePaletteStep(s, TilePulseBar);
@@ -102,7 +138,11 @@ static void TileFrame(bool drawn) {
     }
 
     SpinAngle += SpinSpeed;
-    if (!drawn) return PlatformFrameShown();
+    if (!drawn) {
+        seen.tick = tick, seen.songRow = s, seen.spinAngle = SpinAngle, seen.pulseBar = TilePulseBar;
+        TileFramesSeen.push_back(seen);
+        return PlatformFrameShown();
+    }
     RotateTiles(tick, SpinAngle, TilePulseBar, PageC, PageA);
     BlendPages(PageA, PageB, 0, 64000);
     if (s < 640) StampOverlay(PageC, PageB);
@@ -111,5 +151,64 @@ static void TileFrame(bool drawn) {
 
 void TileSceneDrawFrame() { TileFrame(true); }
 void TileSceneUnseenFrame() { TileFrame(false); }
+
+// The frames over which a seek to a moment in the scene follows the trail.
+constexpr size_t kTileTrailFrames = 300;
+
+// The trail in PageB is all the frames carry on besides the counters: each
+// frame's tiles come from its clock, spin and pulse, the tile page does not
+// change in the scene, and the trail is magnified (from row 641), blended
+// with the tiles and stamped with the overlay (before row 640), which
+// TrailSets follows byte by byte. Its tail past the picture stays as the
+// scene began, but for the byte the blend goes over too, which sees PageA's
+// unchanging tail byte and is played from the scene's start.
+bool TileSceneCarryToLastFrame(size_t frames) {
+    if (frames != TileFramesSeen.size() || frames <= kTileTrailFrames + 1) return false;
+    const size_t last = frames - 1, first = last - kTileTrailFrames;
+    const uint8_t* endRow = BlendTable + TileStartTailA * 256;
+    uint8_t end = TileStartTailB[0];
+    bool zoomed = false;
+    for (size_t f = 0; f < first; ++f) {
+        end = endRow[end];
+        if (TileFramesSeen[f].songRow < 640 && PageC[kPictureBytes]) end = PageC[kPictureBytes];
+        zoomed = zoomed || TileFramesSeen[f].songRow > 640;
+    }
+
+    TrailSets trail;
+    TrailBegin(trail, BlendTable);
+    for (uint32_t p = kPictureBytes + 1; p < kPageBytes; ++p) TrailHolds(trail, p, TileStartTailB[p - kPictureBytes]);
+    TrailHolds(trail, kPictureBytes, end);
+    // The blend starts at byte 1: byte 0 is as the scene began until the
+    // zoom first moves it.
+    if (!zoomed) TrailHolds(trail, 0, TileStartCorner);
+    // Where each byte of the magnified trail comes from: the zoom of a page
+    // that holds each byte's own offset, low and high bytes apart.
+    std::vector<uint8_t> low(kPageBytes), high(kPageBytes), fromLow(kPageBytes), fromHigh(kPageBytes);
+    for (uint32_t p = 0; p < kPageBytes; ++p) low[p] = static_cast<uint8_t>(p), high[p] = static_cast<uint8_t>(p >> 8);
+    std::vector<uint16_t> source(kPageBytes);
+    std::vector<uint8_t> drawn(kPageBytes);
+    drawn[kPictureBytes] = TileStartTailA;
+    for (size_t f = first; f < last; ++f) {
+        const TileFrameInputs& in = TileFramesSeen[f];
+        if (in.songRow > 640) {
+            ZoomPage(low.data(), fromLow.data(), TrailZoom(in.songRow), 160, 100);
+            ZoomPage(high.data(), fromHigh.data(), TrailZoom(in.songRow), 160, 100);
+            for (uint32_t p = 0; p < kPictureBytes; ++p) source[p] = static_cast<uint16_t>(fromLow[p] | fromHigh[p] << 8);
+            TrailMove(trail, source.data(), 0, kPictureBytes);
+        }
+        RotateTiles(in.tick, in.spinAngle, in.pulseBar, PageC, drawn.data());
+        TrailBlend(trail, drawn.data(), 1, kPictureBytes + 1);
+        if (in.songRow < 640)
+            for (uint32_t p = kOverlayStart + 1u; p <= kPictureBytes; ++p)
+                if (PageC[p]) TrailHolds(trail, p, PageC[p]);
+        if (trail.overflowed) return false;
+    }
+    if (!TrailKnown(trail, PageB, 0, kPictureBytes + 1)) return false;
+    std::memcpy(PageA, drawn.data(), kPictureBytes);
+    const TileFrameInputs& in = TileFramesSeen[last];
+    SpinAngle = in.startSpinAngle, SpinSpeed = in.spinSpeed, SpinDirection = in.spinDirection;
+    LastFlipRow = in.lastFlipRow, TilePulseBar = in.startPulseBar, RandomState = in.random;
+    return true;
+}
 
 }  // namespace nebula

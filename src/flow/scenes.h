@@ -43,6 +43,7 @@ extern uint16_t TilePulseBar;  // channel 9's volume bar as the scene last read 
 void TileScenePrepare();
 void TileSceneDrawFrame();
 void TileSceneUnseenFrame();
+bool TileSceneCarryToLastFrame(size_t frames);
 void TileSettlePaletteStep(uint16_t songRow);                 // while S < 416
 void TilePulsePaletteStep(uint16_t songRow, uint16_t pulseBar);  // while S > 640
 void TileSpinOnBeat(uint16_t songRow);  // while S > 640, after TilePulseBar is read

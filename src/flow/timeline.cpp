@@ -25,7 +25,8 @@ namespace nebula {
 
 static const Scene kScenes[] = {
     {"TitleScene", TitleScenePrepare, TitleSceneDrawFrame, kTitleSceneEnd, TitleSceneUnseenFrame, nullptr},
-    {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd, TileSceneUnseenFrame, nullptr},
+    {"TileScene", TileScenePrepare, TileSceneDrawFrame, kTileSceneEnd, TileSceneUnseenFrame,
+     TileSceneCarryToLastFrame},
     {"ObjectScene", ObjectScenePrepare, ObjectSceneDrawFrame, kObjectSceneEnd, ObjectSceneUnseenFrame,
      ObjectSceneCarryToLastFrame},
     {"TunnelScene", TunnelScenePrepare, TunnelSceneDrawFrame, kTunnelSceneEnd, TunnelSceneUnseenFrame,

@@ -1,7 +1,6 @@
 // unseen.cpp -- a page that a scene's frames carry on, found without them.
 #include "flow/unseen.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -54,89 +53,90 @@ bool CarryBracket(Page page, uint32_t from, uint32_t to, size_t first, size_t la
     return true;
 }
 
-// A set of byte values, one bit each.
 using ValueSet = std::array<uint64_t, 4>;
 
-static int Count(const ValueSet& s) {
-    return std::popcount(s[0]) + std::popcount(s[1]) + std::popcount(s[2]) + std::popcount(s[3]);
+// More sets than this (each with its row of 256 next sets, 1 KiB) and the
+// trail is not followed; the objects' trail meets up to some 7000.
+constexpr size_t kMaxSets = 1 << 15;
+
+static uint32_t Intern(TrailSets& t, const ValueSet& s) {
+    int count = 0, only = 0;
+    for (int w = 0; w < 4; ++w) {
+        count += std::popcount(s[w]);
+        if (s[w]) only = w * 64 + std::countr_zero(s[w]);
+    }
+    if (count == 1) return static_cast<uint32_t>(only);
+    const std::string key(reinterpret_cast<const char*>(s.data()), sizeof s);
+    if (auto it = t.known.find(key); it != t.known.end()) return it->second;
+    if (t.sets.size() >= kMaxSets) {
+        t.overflowed = true;
+        return kAnyValue;
+    }
+    const uint32_t id = static_cast<uint32_t>(kAnyValue + t.sets.size());
+    t.sets.push_back(s);
+    t.next.resize(t.next.size() + 256, -1);
+    t.known.emplace(key, id);
+    return id;
 }
 
-static int OnlyValue(const ValueSet& s) {
-    for (int w = 0; w < 4; ++w)
-        if (s[w]) return w * 64 + std::countr_zero(s[w]);
-    return -1;
+void TrailBegin(TrailSets& t, const uint8_t* table) {
+    t.table = table;
+    t.ids.assign(kPageBytes, kAnyValue);
+    t.sets.clear();
+    t.next.clear();
+    t.known.clear();
+    t.overflowed = false;
+    Intern(t, ValueSet{~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}});
 }
 
-static ValueSet MapSet(const ValueSet& s, const uint8_t* row) {
+static uint32_t NextSet(TrailSets& t, uint32_t id, uint8_t drawn) {
+    const size_t at = (id - kAnyValue) * 256 + drawn;
+    if (t.next[at] >= 0) return static_cast<uint32_t>(t.next[at]);
+    const uint8_t* row = t.table + drawn * 256;
     ValueSet out{};
+    const ValueSet from = t.sets[id - kAnyValue];
     for (int w = 0; w < 4; ++w)
-        for (uint64_t m = s[w]; m; m &= m - 1) {
+        for (uint64_t m = from[w]; m; m &= m - 1) {
             const uint8_t v = row[w * 64 + std::countr_zero(m)];
             out[v >> 6] |= uint64_t{1} << (v & 63);
         }
-    return out;
+    const uint32_t to = Intern(t, out);
+    t.next[at] = static_cast<int32_t>(to);
+    return to;
 }
 
-// Most bytes of a trail see the same few drawings, so the large sets of the
-// first frames repeat from byte to byte: the last mapping of each is kept.
-struct SetMemo {
-    static constexpr size_t kSlots = 4096;
-    struct Slot {
-        ValueSet from{};
-        int drawn = -1;
-        ValueSet to{};
-    };
-    std::vector<Slot> slots = std::vector<Slot>(kSlots);
-
-    const ValueSet& Map(const ValueSet& s, uint8_t drawn, const uint8_t* table) {
-        uint64_t h = (s[0] * 0x9E3779B97F4A7C15u) ^ (s[1] * 0xC2B2AE3D27D4EB4Fu) ^ (s[2] * 0x165667B19E3779F9u) ^
-                     (s[3] * 0x27D4EB2F165667C5u) ^ (uint64_t{drawn} * 0x94D049BB133111EBu);
-        Slot& slot = slots[(h ^ (h >> 29)) % kSlots];
-        if (slot.drawn != drawn || slot.from != s) {
-            slot.from = s;
-            slot.drawn = drawn;
-            slot.to = MapSet(s, table + drawn * 256);
-        }
-        return slot.to;
+void TrailBlend(TrailSets& t, const uint8_t* drawn, uint32_t from, uint32_t to) {
+    const uint8_t* table = t.table;
+    for (uint32_t p = from; p < to; ++p) {
+        const uint32_t id = t.ids[p];
+        t.ids[p] = id < kAnyValue ? table[drawn[p] * 256 + id] : NextSet(t, id, drawn[p]);
     }
-};
+}
+
+void TrailMove(TrailSets& t, const uint16_t* source, uint32_t from, uint32_t to) {
+    t.moved.assign(t.ids.begin(), t.ids.end());
+    for (uint32_t p = from; p < to; ++p) t.ids[p] = t.moved[source[p]];
+}
+
+bool TrailKnown(const TrailSets& t, Page page, uint32_t from, uint32_t to) {
+    if (t.overflowed) return false;
+    for (uint32_t p = from; p < to; ++p)
+        if (t.ids[p] >= kAnyValue) return false;
+    for (uint32_t p = from; p < to; ++p) page[p] = static_cast<uint8_t>(t.ids[p]);
+    return true;
+}
 
 bool CarryBlendedTrail(Page trail, const uint8_t* table, uint32_t from, uint32_t to, size_t first, size_t last,
                        DrawnStep draw, Page drawn) {
     if (first >= last || from >= to) return false;
-    const size_t bytes = to - from;
-    // What one frame makes of any value: the values of the drawing's row.
-    std::vector<ValueSet> rowValues(256);
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) {
-            const uint8_t v = table[a * 256 + b];
-            rowValues[a][v >> 6] |= uint64_t{1} << (v & 63);
-        }
-    std::vector<ValueSet> sets(bytes);
-    std::vector<int16_t> known(bytes, -1);  // the byte's one value, or -1
-    size_t unknown = bytes;
-    SetMemo memo;
+    TrailSets t;
+    TrailBegin(t, table);
     for (size_t frame = first; frame < last; ++frame) {
         if (!draw(drawn, frame)) return false;
-        const uint8_t* a = drawn + from;
-        for (size_t i = 0; i < bytes; ++i) {
-            const uint8_t* row = table + a[i] * 256;
-            if (known[i] >= 0) {
-                known[i] = row[known[i]];
-                continue;
-            }
-            const ValueSet& next = frame == first ? rowValues[a[i]] : memo.Map(sets[i], a[i], table);
-            if (Count(next) == 1) {
-                known[i] = static_cast<int16_t>(OnlyValue(next));
-                --unknown;
-            } else {
-                sets[i] = next;
-            }
-        }
+        TrailBlend(t, drawn, from, to);
+        if (t.overflowed) return false;
     }
-    if (unknown != 0) return false;
-    for (size_t i = 0; i < bytes; ++i) trail[from + i] = static_cast<uint8_t>(known[i]);
-    return true;
+    return TrailKnown(t, trail, from, to);
 }
 
 }  // namespace nebula

@@ -21,8 +21,11 @@
 // as a set, through the frames (CarryBlendedTrail).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/page.h"
@@ -67,18 +70,45 @@ void CarryEnd(CarriedPage& c, CarriedStep step);
 // `page` alone and returns false.
 bool CarryBracket(Page page, uint32_t from, uint32_t to, size_t first, size_t last, CarriedStep step);
 
+// Every value each byte of a trail could hold, followed through the
+// frames that blend a drawing into it, move its bytes about or draw over
+// it. Each byte holds the number of its set: 0 to 255 for one value, known;
+// from 256 on, sets met so far (256 is "any value"). A set and a drawn
+// byte always lead to the same set, so each step is looked up once.
+struct TrailSets {
+    const uint8_t* table = nullptr;       // the blend: table[drawn * 256 + trail]
+    std::vector<uint32_t> ids;            // one per byte of the page
+    std::vector<std::array<uint64_t, 4>> sets;  // sets 256 on, one bit per value
+    std::vector<int32_t> next;            // (set - 256) * 256 + drawn -> set, or -1
+    std::unordered_map<std::string, uint32_t> known;  // a set's bits -> its number
+    bool overflowed = false;              // too many sets: nothing is known
+    std::vector<uint32_t> moved;
+};
+
+constexpr uint32_t kAnyValue = 256;
+
+// Every byte may hold any value; `table` is the blend.
+void TrailBegin(TrailSets& t, const uint8_t* table);
+// Byte p holds v (a value known, or drawn over it).
+inline void TrailHolds(TrailSets& t, uint32_t p, uint8_t v) { t.ids[p] = v; }
+// The frame's blend over bytes [from, to): trail = table[drawn * 256 + trail].
+void TrailBlend(TrailSets& t, const uint8_t* drawn, uint32_t from, uint32_t to);
+// Bytes [from, to) take what byte source[p] held.
+void TrailMove(TrailSets& t, const uint16_t* source, uint32_t from, uint32_t to);
+// Where every byte of [from, to) holds one value, those go into `page` and
+// it returns true; else it leaves `page` alone and returns false.
+bool TrailKnown(const TrailSets& t, Page page, uint32_t from, uint32_t to);
+
 // A frame's drawing for a blended trail: frame `frame`'s page into
 // `drawn`; false where it cannot be drawn alone.
 using DrawnStep = bool (*)(Page drawn, size_t frame);
 
 // A trail that frames [first, last) each blend their drawing into, byte by
-// byte: trail[p] = table[drawn[p] * 256 + trail[p]] for p in [from, to).
-// Each byte starts as the set of all 256 values and each frame maps the set
-// through the table's row for the drawing's byte; where every byte's set
-// has come down to one value by the last frame, those values go into the
-// trail and it returns true. Where any has not, or a drawing could not be
-// made, it leaves the trail alone and returns false. `drawn` is a page of
-// its own.
+// byte, over bytes [from, to), with nothing else moving it: each byte
+// starts as any value; where every one has come to a single value by the
+// last frame, those go into the trail and it returns true. Where any has
+// not, or a drawing could not be made, it leaves the trail alone and
+// returns false. `drawn` is a page of its own.
 bool CarryBlendedTrail(Page trail, const uint8_t* table, uint32_t from, uint32_t to, size_t first, size_t last,
                        DrawnStep draw, Page drawn);
 

@@ -120,7 +120,8 @@ TEST(Seek, FromMomentsInsideEveryScenePicturesAndMusicAreThoseOfAFullRun) {
         int64_t tick;  // the point (0 where a row gives it); shots from here on
     } cases[] = {
         {"--from 20", 1400},     // title
-        {"--from 1:53", 7910},   // tile, its last rows
+        {"--from 1:04.143", 4490},  // tile, as the overlay has gone and the trail grows
+        {"--from 1:53", 7910},   // tile, its last rows, magnified
         {"--from 2:30", 10500},  // objects
         {"--from 3:37", 15190},  // objects, their last rows
         {"--from 4:00", 16800},  // tunnel
