@@ -411,11 +411,23 @@ void PulseThread() {
     }
 }
 
+bool serverOutputWanted = true;  // SetServerOutput
+
+// Whether SDL would try its PulseAudio output first: no driver asked for,
+// or the list in SDL_AUDIODRIVER starts with it (SDL reads the names in
+// any letter case, and "pulse" as well).
+bool SdlWouldTryPulse() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver || !*driver) return true;
+    const std::string list = driver;
+    const std::string first = list.substr(0, list.find(','));
+    return strcasecmp(first.c_str(), "pulseaudio") == 0 || strcasecmp(first.c_str(), "pulse") == 0;
+}
+
 // The PulseAudio output, where SDL would use PulseAudio anyway (no other
 // SDL driver asked for); false with the server's reason.
 bool OpenPulse(std::string* why) {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (driver && *driver && std::string(driver) != "pulseaudio") return false;
+    if (!serverOutputWanted || !SdlWouldTryPulse()) return false;
     QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
         *why = SDL_GetError();
@@ -915,6 +927,8 @@ int64_t SampleBeingHeard() {
 }
 
 void SetHeadlessMixAhead(bool on) { mixAheadWanted = on; }
+
+void SetServerOutput(bool on) { serverOutputWanted = on; }
 
 void MixQuietlyUntil(int32_t songRow, int64_t displayTick) {
     std::lock_guard<std::mutex> guard(kit.lock);

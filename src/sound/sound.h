@@ -70,6 +70,10 @@ void PublishInformation(const PlayerInfo& info);
 // on the caller's thread, as the benchmark does to time the drawing alone.
 // Takes effect at the next PlayModule.
 void SetHeadlessMixAhead(bool on);
+// Off, the music goes out through SDL's own output even where a PulseAudio
+// server answers and SDL would take it (for measuring that path: SDL then
+// counts its own buffer only). Takes effect at the next Init.
+void SetServerOutput(bool on);
 // A seek plays the music up to its point unheard. Until the player reaches
 // song row `songRow` (position * 64 + row) or the sample of display tick
 // `displayTick`, whichever comes first, it mixes at volume 0: the song and

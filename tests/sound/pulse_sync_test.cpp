@@ -4,7 +4,8 @@
 // recorded stretch in the WAV of everything the output took. The sample
 // the sink plays at a moment is then known from the server alone; the kit's
 // own idea of the sample being heard, which the picture follows, must be
-// within 5 ms of it, from the start and after a seek.
+// within 5 ms of it through the kit's own output, within half of SDL's
+// buffer through SDL's, and a seek must not move it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,11 +57,21 @@ std::vector<int16_t> WavSamples(const fs::path& file) {
     return samples;
 }
 
-// Plays the music to the server (after a seek of `seekTicks` display ticks
-// when not 0) and records the sink's monitor for 6 s; returns, sorted, how
-// far the kit's sample being heard is ahead of the one the sink plays, in
-// milliseconds, at each loud stretch found in the music the output took.
-std::vector<double> Measure(const fs::path& dir, int64_t seekTicks) {
+// One way of playing the music to the server.
+struct Case {
+    const char* what;
+    const char* sdlDriver;   // through SDL's output with this driver, or null: the kit's own
+    int64_t seekTicks;       // a seek of that many display ticks first, when not 0
+    const char* latencyMsec; // PULSE_LATENCY_MSEC for the music's stream, or null
+    double withinMs;         // how far apart the picture and the sound may be
+};
+
+// Plays the music to the server as `c` says and records the sink's monitor
+// for 6 s; returns, sorted, how far the kit's sample being heard is ahead
+// of the one the sink plays, in milliseconds, at each loud stretch found in
+// the music the output took.
+std::vector<double> Measure(const fs::path& dir, const Case& c) {
+    const int64_t seekTicks = c.seekTicks;
     PlatformOptions options;
     options.wavFile = (dir / "taken.wav").string();
     options.dataDir = NEBULA_DATA_DIR;
@@ -71,19 +83,23 @@ std::vector<double> Measure(const fs::path& dir, int64_t seekTicks) {
     EXPECT_TRUE(PlatformInit(options, &error)) << error;
     PlatformSetDataFileNames({kSongFile});
     sound::SetDefaults();
-    // A server that keeps a fifth of a second queued for the music, as some
-    // do: that is what must be counted (libpulse reads this as the stream
-    // opens; the monitor below keeps its own small buffer).
-    ::setenv("PULSE_LATENCY_MSEC", "200", 1);
+    // libpulse reads the latency asked for as the stream opens; the monitor
+    // below keeps its own small buffer.
+    if (c.latencyMsec) ::setenv("PULSE_LATENCY_MSEC", c.latencyMsec, 1);
+    if (c.sdlDriver) ::setenv("SDL_AUDIODRIVER", c.sdlDriver, 1);
+    sound::SetServerOutput(!c.sdlDriver);
     sound::Init();
     ::unsetenv("PULSE_LATENCY_MSEC");
+    ::unsetenv("SDL_AUDIODRIVER");
+    sound::SetServerOutput(true);
     sound::Module* module = sound::LoadModule(kSongFile);
     sound::PlayModule(module, 10);
     int64_t first = 0;  // the output sample the WAV starts with
     if (seekTicks) {
-        while (PlatformDisplayTick() < seekTicks) PlatformWaitRetrace();
-        first = sound::SampleBeingHeard() + 1;
-        PlatformEndSeek();
+        // The platform's clock ends the seek as it reaches the tick; the
+        // output goes on from the sample of that tick.
+        while (PlatformSeeking()) PlatformWaitRetrace();
+        first = seekTicks * 44100 / 70;
     }
 
     // The monitor, read 10 ms at a time in fragments of 2 ms (the sink
@@ -159,17 +175,38 @@ TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
 
     // The kit plays the demo's music to the server, as the window does:
     // from the start, and after a seek (the run plays on the virtual clock
-    // up to the seek point, then hands over to the server).
-    for (const int64_t seekTicks : {int64_t{0}, int64_t{7000}}) {
-        SCOPED_TRACE(seekTicks ? "after a seek of 100 s" : "from the start");
-        const std::vector<double> offsetsMs = Measure(dir.path, seekTicks);
+    // up to the seek point, then hands over to the server, the ticks it
+    // mixed ahead first). Its own output is measured where the server keeps
+    // a fifth of a second queued for the music, as some do: that is what it
+    // must count. SDL's output cannot ask the server; it counts its own
+    // buffer of 1024 samples as the time until the chunk asked for is heard,
+    // so at the server's default latency it may be off by a part of that
+    // buffer (the server keeps less queued), never by a whole one.
+    const Case cases[] = {
+        {"the kit's output, 200 ms at the server, from the start", nullptr, 0, "200", 5.0},
+        {"the kit's output, 200 ms at the server, after a seek of 100 s", nullptr, 7000, "200", 5.0},
+        {"SDL's PulseAudio output, from the start", "pulseaudio", 0, nullptr, 11.6},
+        {"SDL's PulseAudio output, after a seek of 100 s", "pulseaudio", 7000, nullptr, 11.6},
+    };
+    double medians[std::size(cases)];
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        const std::vector<double> offsetsMs = Measure(dir.path, c);
         ASSERT_GE(offsetsMs.size(), 20u) << "too few loud stretches found in the music taken";
-        const double median = offsetsMs[offsetsMs.size() / 2];
-        EXPECT_LT(std::abs(median), 5.0) << "the picture is " << median << " ms ahead of the sound (median of "
-                                         << offsetsMs.size() << ")";
+        const double median = medians[k] = offsetsMs[offsetsMs.size() / 2];
+        std::printf("%s: median %+.1f ms, p10 %+.1f, p90 %+.1f (%zu stretches)\n", c.what, median,
+                    offsetsMs[offsetsMs.size() / 10], offsetsMs[offsetsMs.size() * 9 / 10], offsetsMs.size());
+        EXPECT_LT(std::abs(median), c.withinMs) << "the picture is " << median
+                                                << " ms ahead of the sound (median of " << offsetsMs.size() << ")";
         EXPECT_LT(offsetsMs[offsetsMs.size() * 9 / 10] - offsetsMs[offsetsMs.size() / 10], 10.0)
             << "from " << offsetsMs.front() << " to " << offsetsMs.back() << " ms";
     }
+    // A seek leaves each output as far from the sound as a start does: the
+    // ticks mixed ahead before it ends are counted as the output takes them.
+    for (size_t k = 0; k + 1 < std::size(cases); k += 2)
+        EXPECT_LT(std::abs(medians[k + 1] - medians[k]), 3.0)
+            << cases[k + 1].what << ": " << medians[k + 1] << " ms, from the start " << medians[k] << " ms";
 }
 
 }  // namespace
