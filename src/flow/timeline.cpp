@@ -88,6 +88,13 @@ static bool PlayedUnseen(size_t k) {
     return Scenes[k].UnseenFrame && PlatformSeeking() && PlatformGetOptions().seekScene > static_cast<int>(k) + 1;
 }
 
+// A seek to a scene ends as it begins, where a full run shows the last
+// frame of the scene before: that one is played unseen as if the point lay
+// beyond it and its last frame drawn, so that the window opens on it.
+static bool EndsBeforeTheSeekScene(size_t k) {
+    return PlayedUnseen(k) && PlatformGetOptions().seekScene == static_cast<int>(k) + 2;
+}
+
 // A seek to a tick or a song row finds out which scene its point falls in
 // only as it gets there. Until then each scene is played unseen as if the
 // point lay beyond it, and what its frames read from outside the scene is
@@ -194,8 +201,10 @@ void PlayTimeline() {
         const Scene& scene = Scenes[k];
         EndSeekAt(k + 1);
         scene.Prepare();
-        const bool unseen = PlayedUnseen(k);
-        guess.on = !unseen && scene.UnseenFrame && PlatformSeeking() && (o.seekTick >= 0 || o.seekRow >= 0);
+        const bool drawnLast = EndsBeforeTheSeekScene(k);
+        const bool unseen = PlayedUnseen(k) && !drawnLast;
+        guess.on = drawnLast ||
+                   (!unseen && scene.UnseenFrame && PlatformSeeking() && (o.seekTick >= 0 || o.seekRow >= 0));
         guess.ticks.clear();
         guess.infos.clear();
         if (guess.on) KeepSceneStart(guess.start);
@@ -220,6 +229,7 @@ void PlayTimeline() {
             }
             if (sound::SongRow() > scene.SceneEnd || PlatformKeyWaiting()) break;
         }
+        if (guess.on && drawnLast) DrawGuessedFramesAgain(scene, guess);
         if (k + 1 == Scenes.size()) ClearPage(Vga);  // the last scene leaves a black screen
         if (PlatformKeyWaiting()) return;
     }
