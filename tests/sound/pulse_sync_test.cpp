@@ -34,6 +34,20 @@
 namespace fs = std::filesystem;
 using namespace nebula;
 
+// Under the leak checker: SDL 2.26's PulseAudio driver never releases the
+// requests its device watcher and its device opening send to the server,
+// and libpulse keeps a stream's last timing request when the stream goes
+// while one is under way. Neither is ours to free; this program is the one
+// that talks to a server through both. Telling them apart takes whole
+// stacks: libpulse is built without frame pointers.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:pa_context_get_sink_info_by_index\n"
+           "leak:pa_context_get_source_info_by_index\n"
+           "leak:pa_stream_update_timing_info\n"
+           "leak:libSDL2-2.0.so\n";
+}
+
 namespace {
 
 struct Server {
