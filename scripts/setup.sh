@@ -28,7 +28,8 @@ RECORD_PACKAGES=(
 # and its tools for the window tests, ImageMagick and openmpt123 to check
 # pictures and the module with programs of their own, the validators of the
 # desktop entry and the AppStream record, and a PulseAudio server with a
-# null sink for the test of picture and sound together.
+# null sink for the tests of picture and sound together (the native one and
+# the browser test's).
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick openmpt123

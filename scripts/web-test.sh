@@ -23,8 +23,13 @@ if [ ! -d "$TEST/node_modules" ] || ! cmp -s "$ROOT/web/test/package-lock.json" 
   cp "$ROOT/web/test/package.json" "$ROOT/web/test/package-lock.json" "$TEST/"
   (cd "$TEST" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-# The native programs the browser's runs are held against.
-cmake --build "$NATIVE" -j "${JOBS:-2}" --target t_nebula t_nebula-bench >/dev/null
+# The native programs the browser's runs are held against, and the
+# recorder of a PulseAudio sink's monitor for the picture-and-sound check
+# (built where the PulseAudio client library is; without it, that check
+# is skipped).
+recorder=()
+grep -q '^TEST_PULSE_SIMPLE_FOUND:INTERNAL=1' "$NATIVE/CMakeCache.txt" && recorder=(nebula_monitor_record)
+cmake --build "$NATIVE" -j "${JOBS:-2}" --target t_nebula t_nebula-bench "${recorder[@]}" >/dev/null
 cp "$ROOT/web/test/browser_test.mjs" "$ROOT/web/test/bench.mjs" "$TEST/"
 if [ "${1:-}" = bench ]; then
   shift

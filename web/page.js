@@ -268,6 +268,10 @@
   };
   stats.sound = () => ({ kind: sound.kind, clock: sound.onAudio ? 'audio' : 'page', heard: sound.last,
                          rate: sound.rate, state: sound.context ? sound.context.state : 'none' });
+  // For the browser test, while stats.soundLog = { heard: [], played: [] }:
+  // each sample the clock says is heard, with performance.now() and
+  // Date.now() as it was taken, and each run of samples handed to the
+  // sound output (the program's bytes, from sample `first` on).
 
   // Made on the click that starts the demo: browsers let sound start only
   // from a click or a key. The worklet where there is one (pages served
@@ -315,7 +319,30 @@
     else if (sound.local) { if (message.chunk) sound.local.chunks.push(message.chunk); else sound.local.map = message.map; }
   }
 
-  const latency = () => (sound.context.outputLatency || 0) + (sound.context.baseLatency || 0);
+  // The context time whose sample is heard now. currentTime stands while
+  // the browser renders and moves on a block at a time (about 12 ms in
+  // Chromium, 20 ms in Firefox), so read as it is the clock would lag by
+  // half a block on average and jump. Between the blocks the time goes on
+  // at the page clock's rate from the block's start, and that start is
+  // where currentTime was nearly furthest ahead of the page clock among the
+  // readings of the last second (taken just after a block began; not the
+  // furthest, which may be a block the browser rendered early). From it
+  // goes the output's latency, as the browser says (outputLatency and
+  // baseLatency), the median of that second's figures, as Chromium's now
+  // and then reads 8 ms more. A window that short follows an audio
+  // clock that drifts from the page's, or moves against it once, as
+  // Firefox's does a second or two after its sound starts.
+  const readings = [];  // [page time (ms), currentTime - page time (s), latency (s)]
+  function heardTime(now) {
+    const context = sound.context;
+    readings.push([now, context.currentTime - now / 1000, (context.outputLatency || 0) + (context.baseLatency || 0)]);
+    while (readings.length > 1 && readings[0][0] < now - 1000) readings.shift();
+    const ahead = readings.map((r) => r[1]).sort((a, b) => a - b);
+    const latency = readings.map((r) => r[2]).sort((a, b) => a - b);
+    return now / 1000 + ahead[Math.floor((ahead.length - 1) * 0.9)] - latency[latency.length >> 1];
+  }
+  // A clock that stopped or was paused starts its readings anew.
+  const restartClock = () => { readings.length = 0; };
 
   // The audio clock runs if the context plays and its time has moved.
   function audioRuns() {
@@ -342,14 +369,16 @@
       // Sound plays from the sample the page's clock has reached.
       sound.onAudio = true;
       sound.base = sound.last;
-      sound.t0 = sound.context.currentTime - latency();
+      restartClock();
+      sound.t0 = heardTime(now);
       post({ map: { base: sound.base, t0: sound.t0, rate: sound.rate } });
       noSound(false);
     }
-    const at = sound.onAudio ? sound.base + (sound.context.currentTime - latency() - sound.t0) * sound.rate
+    const at = sound.onAudio ? sound.base + (heardTime(now) - sound.t0) * sound.rate
                              : sound.base + (now - sound.t0) * sound.rate / 1000;
     sound.last = Math.max(sound.last, Math.floor(at));
     if (!sound.onAudio && now - sound.startedAt > 1000) noSound(true);
+    if (stats.soundLog) stats.soundLog.heard.push([now, Date.now(), sound.last, sound.onAudio ? 1 : 0]);
     return sound.last;
   }
 
@@ -385,7 +414,8 @@
       if (paused) { post({ map: null }); return; }
       // Each clock goes on from the sample that was heard when it stopped.
       sound.base = sound.last;
-      sound.t0 = sound.onAudio ? sound.context.currentTime - latency() : performance.now();
+      if (sound.onAudio) restartClock();
+      sound.t0 = sound.onAudio ? heardTime(performance.now()) : performance.now();
       if (sound.onAudio) post({ map: { base: sound.base, t0: sound.t0, rate: sound.rate } });
     },
     close() {
@@ -409,6 +439,7 @@
         for (let i = 0; i < frames; i++) for (let c = 0; c < sound.channels; c++) data[c][i] = (bytes[i * sound.channels + c] - 128) / 128;
       }
       post({ chunk: { first, frames, data } });
+      if (stats.soundLog) stats.soundLog.played.push([first, bytes.slice()]);
     },
   };
 

@@ -36,10 +36,14 @@
 //   - ?bench, in both browsers, times a frame of each scene and shows the figures, with the
 //     WebAssembly SIMD build and, where the browser has no SIMD, the plain
 //     one; both draw the frames they time exactly as the native bench
-//     (NATIVE_BUILD/t_nebula-bench) does.
+//     (NATIVE_BUILD/t_nebula-bench) does;
+//   - where pulseaudio is installed, both browsers play to a private
+//     PulseAudio server with a null sink, whose monitor is recorded
+//     (NATIVE_BUILD/nebula_monitor_record): the sample the page says is
+//     heard is the one the sink plays, from the start and after a seek.
 //
 // Screenshots of those moments go to SHOT_DIR (default SITE/test/shots).
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFile, execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -171,19 +175,22 @@ const filesUnder = (dir) => fs.readdirSync(dir, { recursive: true })
 
 // Debian's Chromium, and Debian's Firefox ESR over WebDriver BiDi: both
 // from the system, none downloaded.
-function launch(name) {
+function launch(name, env = process.env) {
   const profile = fs.mkdtempSync(path.join(scratch, `${name}-`));
   if (name === 'firefox') {
     const firefox = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
     return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true, userDataDir: profile,
-                              defaultViewport: null, protocol: 'webDriverBiDi' });
+                              defaultViewport: null, protocol: 'webDriverBiDi', env });
   }
   const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
                 '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
-  return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null });
+  // Puppeteer mutes Chromium unless told not to: where there is a sound
+  // server to hear it, it plays.
+  return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null, env,
+                            ignoreDefaultArgs: env === process.env ? [] : ['--mute-audio'] });
 }
 
 // What each run of the pages is against: the browser, and the page's
@@ -571,6 +578,132 @@ async function checkSoundLine() {
   await run.page.close();
 }
 
+// ---- picture and sound, at a sound server ------------------------------------------
+
+// A private PulseAudio server with a null sink, which the browser plays to
+// (PULSE_SERVER); NATIVE_BUILD/nebula_monitor_record records the sink's
+// monitor, with the time each sample was played by the server's clock.
+// Null, with the reason, where there is no pulseaudio or no recorder.
+const recorder = path.join(native, 'nebula_monitor_record');
+async function startSoundServer() {
+  if (spawnSync('sh', ['-c', 'command -v pulseaudio']).status !== 0) return { why: 'pulseaudio is not installed' };
+  if (!fs.existsSync(recorder)) return { why: `${recorder} was not built (no libpulse-simple)` };
+  const home = path.join(scratch, 'pulse'), run = path.join(home, 'run'), socket = path.join(run, 'native');
+  fs.mkdirSync(run, { recursive: true, mode: 0o700 });
+  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '--use-pid-file=no',
+                                      '--system=false', '--load=module-null-sink sink_name=sync rate=44100 format=s16le channels=2',
+                                      `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
+                       { env: { ...process.env, XDG_RUNTIME_DIR: run, HOME: home }, stdio: 'ignore' });
+  process.on('exit', () => server.kill());  // also when a check throws
+  for (let i = 0; i < 100 && !fs.existsSync(socket); i++) await sleep(50);
+  if (!fs.existsSync(socket)) { server.kill(); return { why: 'no private PulseAudio server could be started here' }; }
+  return { server, env: { ...process.env, PULSE_SERVER: `unix:${socket}` } };
+}
+
+// Records the monitor for `seconds`: the samples (16-bit stereo) and, per
+// read, [system clock µs, frames so far, µs since the next frame was played].
+function recordMonitor(env, seconds) {
+  const raw = path.join(scratch, 'monitor.raw');
+  return new Promise((resolve) => {
+    execFile(recorder, ['sync.monitor', raw, String(seconds)], { env, maxBuffer: 1 << 24 }, (error, stdout, stderr) => {
+      if (error) { resolve({ error: stderr || error.message }); return; }
+      const buffer = fs.readFileSync(raw);
+      resolve({ samples: new Int16Array(buffer.buffer, buffer.byteOffset, buffer.length >> 1),
+                reads: stdout.trim().split('\n').map((line) => line.split(' ').map(Number)) });
+    });
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * q)];
+
+// How far the page's sample heard is ahead of the one the sink played at
+// the same moment, in ms, for each time the page read its clock. The
+// monitor's loud stretches are found in what the page handed to its sound
+// output (`taken`, from sample `first`), which ties each monitor frame to
+// the page's sample numbers; the server's clock says when each monitor
+// frame was played; the page's Date.now() beside each reading of its clock
+// puts that reading on the same system clock.
+function syncOffsets(monitor, reads, first, taken, heard, rate) {
+  // When monitor frame 0 was played, in system-clock µs: each read says so,
+  // the median of them all.
+  const playedAt0 = median(reads.filter((r) => r[2] >= 0).map(([at, frames, latency]) => at - latency - frames * 1e6 / rate));
+  // The page's sample for each loud 10 ms of the monitor: searched around
+  // where the page's own clock puts it, matched within the rounding of the
+  // browser's conversion to and from floating point.
+  const window = 441, frames = monitor.length >> 1, takenFrames = taken.length >> 1;
+  const pageToSystem = median(heard.map(([now, date]) => date - now));  // ms
+  const claimed = (k) => {  // the page's clock, at the time monitor frame k was played
+    const at = (playedAt0 + k * 1e6 / rate) / 1000 - pageToSystem;
+    const j = heard.findIndex((h) => h[0] >= at);
+    return j < 0 ? null : heard[j][2];
+  };
+  const shifts = [];
+  for (let k = rate; k + window <= frames && shifts.length < 40; k += rate / 10) {
+    let loud = 0;
+    for (let i = 2 * k; i < 2 * (k + window); i++) loud = Math.max(loud, Math.abs(monitor[i]));
+    const guess = claimed(k);
+    if (loud < 500 || guess === null) continue;
+    let best = Infinity, bestAt = -1;
+    for (let n = Math.max(0, guess - first - rate / 2); n < Math.min(takenFrames - window, guess - first + rate / 2); n++) {
+      let cost = 0;
+      for (let i = 0; i < 2 * window && cost < best; i++) cost += Math.abs(monitor[2 * k + i] - taken[2 * n + i]);
+      if (cost < best) { best = cost; bestAt = n; }
+    }
+    if (bestAt >= 0 && best <= 2 * window) shifts.push(first + bestAt - k);
+  }
+  if (shifts.length < 10) return { found: shifts.length };
+  const shift = median(shifts);  // page sample = monitor frame + shift
+  const steady = shifts.filter((d) => Math.abs(d - shift) <= 1).length;
+  // Each reading of the page's clock against the monitor frame played then.
+  const offsets = [];
+  for (const [now, , sample, onAudio] of heard) {
+    const k = ((now + pageToSystem) * 1000 - playedAt0) * rate / 1e6;
+    if (!onAudio || k < rate / 2 || k >= frames) continue;
+    offsets.push((sample - (k + shift)) * 1000 / rate);
+  }
+  return { found: shifts.length, steady, offsets };
+}
+
+// The page from `query` at the sound server: once its picture shows and its
+// audio clock has played a few seconds, the page's idea of the sample heard
+// against the sink's, within `withinMs`.
+async function checkSoundSync(env, query, what, withinMs) {
+  const run = await open(query);
+  await run.page.click('#overlay');
+  const playing = await run.page.waitForFunction(
+    () => window.nebula.frames > 0 && !window.nebula.seeking && window.nebula.sound().clock === 'audio',
+    { timeout: 60000, polling: 100 }).then(() => true).catch(() => false);
+  if (!check(playing, `${what}: the page plays through the sound server`)) { await run.page.close(); return; }
+  // (Firefox's clock settles some 3 s after its sound starts.)
+  await sleep(4000);
+  await run.page.evaluate(() => { window.nebula.soundLog = { heard: [], played: [] }; });
+  // The output is handed its samples a quarter of a second ahead.
+  await sleep(500);
+  const recorded = await recordMonitor(env, 4);
+  const log = await run.page.evaluate(() => {
+    const { heard, played } = window.nebula.soundLog;
+    window.nebula.soundLog = null;
+    const first = Math.min(...played.map((p) => p[0]));
+    const end = Math.max(...played.map((p) => p[0] + p[1].length / 4));
+    const bytes = new Uint8Array((end - first) * 4);
+    for (const [at, chunk] of played) bytes.set(chunk, (at - first) * 4);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return { heard, first, taken: btoa(text), rate: window.nebula.sound().rate };
+  });
+  await run.page.close();
+  if (!check(!recorded.error, `${what}: the sink's monitor is recorded`, recorded.error)) return;
+  const takenBytes = Buffer.from(log.taken, 'base64');
+  const taken = new Int16Array(takenBytes.buffer, takenBytes.byteOffset, takenBytes.length >> 1);
+  const result = syncOffsets(recorded.samples, recorded.reads, log.first, taken, log.heard, log.rate);
+  if (!check(result.offsets && result.steady >= result.found - 2, `${what}: the music the page handed over is found on the sink`,
+             `${result.found} stretches, ${result.steady ?? 0} at the same place`)) return;
+  const mid = median(result.offsets), p10 = quantile(result.offsets, 0.1), p90 = quantile(result.offsets, 0.9);
+  check(Math.abs(mid) < withinMs, `${what}: the picture follows the sample the sink plays, within ${withinMs} ms`,
+        `median ${mid.toFixed(1)} ms ahead of the sound, p10 ${p10.toFixed(1)}, p90 ${p90.toFixed(1)}, ${result.offsets.length} readings`);
+}
+
 const TARGETS = [
   { label: 'Chromium, dist/', browser: 'chromium', url: `${origin}/index.html`, served: true },
   { label: 'Firefox ESR, dist/', browser: 'firefox', url: `${origin}/index.html`, served: true },
@@ -612,6 +745,34 @@ try {
       await browser.close();
     }
   }
+  // Picture and sound through a real sound server, in both browsers. The
+  // page counts what the browser says its output's latency is. Chromium's
+  // figure is right from the start; after a seek, which keeps the page busy
+  // for seconds while its sound runs, a loaded machine can leave it 8-16 ms
+  // more than the sound takes (measured with a dozen busy processes beside
+  // it; on a quiet machine it stays within 1 ms). Firefox ESR's figure is
+  // one for the context's life, and the sink plays the music 4-16 ms before
+  // the page's clock says (a different amount each run, steady within it),
+  // which the page has no way to see. Those are held to 25 ms, which still
+  // catches a latency left out or counted twice.
+  const sound = await startSoundServer();
+  const SYNC_CASES = [  // [query, what, Chromium's bound, Firefox's bound] in ms
+    ['', 'from the start', 5, 25],
+    ['?from=115.4', 'after ?from=115.4', 25, 25],
+  ];
+  for (const name of ['chromium', 'firefox']) {
+    label = `${name === 'chromium' ? 'Chromium' : 'Firefox ESR'}, dist/, at a sound server`;
+    if (!sound.env) { console.log(`skip [${label}] picture and sound: ${sound.why}`); continue; }
+    pageUrl = `${origin}/index.html`;
+    browser = await launch(name, sound.env);
+    try {
+      for (const [query, what, chromiumMs, firefoxMs] of SYNC_CASES)
+        await checkSoundSync(sound.env, query, what, name === 'chromium' ? chromiumMs : firefoxMs);
+    } finally {
+      await browser.close();
+    }
+  }
+  if (sound.server) sound.server.kill();
   label = '';
 } finally {
   server.close();
