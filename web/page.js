@@ -285,7 +285,12 @@
       sound.context = new AudioContextType();
     }
     const context = sound.context;
-    context.resume().catch(() => {});
+    // A seek plays unseen and unheard and keeps the page busy for seconds:
+    // the context waits for its end (api.start) instead of playing silence
+    // meanwhile, which on a busy machine leaves Chromium's output latency
+    // reading more than the sound takes.
+    if (seekAsked) context.suspend().catch(() => {});
+    else context.resume().catch(() => {});
     if (context.audioWorklet && window.AudioWorkletNode) {
       // A page opened from a file has no origin of its own, and its blob:
       // addresses count as another's: the worklet comes as a data: address.
@@ -398,6 +403,7 @@
       sound.api.frameBytes = sound.frameBytes;
     },
     start(first) {
+      if (sound.context && sound.context.state === 'suspended') sound.context.resume().catch(() => {});
       sound.running = true;
       sound.paused = false;
       sound.onAudio = false;

@@ -747,18 +747,15 @@ try {
   }
   // Picture and sound through a real sound server, in both browsers. The
   // page counts what the browser says its output's latency is. Chromium's
-  // figure is right from the start; after a seek, which keeps the page busy
-  // for seconds while its sound runs, a loaded machine can leave it 8-16 ms
-  // more than the sound takes (measured with a dozen busy processes beside
-  // it; on a quiet machine it stays within 1 ms). Firefox ESR's figure is
-  // one for the context's life, and the sink plays the music 4-16 ms before
-  // the page's clock says (a different amount each run, steady within it),
-  // which the page has no way to see. Those are held to 25 ms, which still
-  // catches a latency left out or counted twice.
+  // figure is right. Firefox ESR's is one for the context's life, and the
+  // sink plays the music 4-16 ms before the page's clock says (a different
+  // amount each run, steady within it), which the page has no way to see:
+  // Firefox is held to 25 ms, which still catches a latency left out or
+  // counted twice.
   const sound = await startSoundServer();
   const SYNC_CASES = [  // [query, what, Chromium's bound, Firefox's bound] in ms
     ['', 'from the start', 5, 25],
-    ['?from=115.4', 'after ?from=115.4', 25, 25],
+    ['?from=115.4', 'after ?from=115.4', 5, 25],
   ];
   for (const name of ['chromium', 'firefox']) {
     label = `${name === 'chromium' ? 'Chromium' : 'Firefox ESR'}, dist/, at a sound server`;
