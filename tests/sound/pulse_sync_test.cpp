@@ -74,7 +74,8 @@ std::vector<int16_t> WavSamples(const fs::path& file) {
 // One way of playing the music to the server.
 struct Case {
     const char* what;
-    const char* sdlDriver;   // through SDL's output with this driver, or null: the kit's own
+    const char* sdlDriver;   // SDL_AUDIODRIVER, or null
+    bool throughSdl;         // SDL's own output even where the kit would write to the server
     int64_t seekTicks;       // a seek of that many display ticks first, when not 0
     const char* latencyMsec; // PULSE_LATENCY_MSEC for the music's stream, or null
     double withinMs;         // how far apart the picture and the sound may be
@@ -101,7 +102,7 @@ std::vector<double> Measure(const fs::path& dir, const Case& c) {
     // below keeps its own small buffer.
     if (c.latencyMsec) ::setenv("PULSE_LATENCY_MSEC", c.latencyMsec, 1);
     if (c.sdlDriver) ::setenv("SDL_AUDIODRIVER", c.sdlDriver, 1);
-    sound::SetServerOutput(!c.sdlDriver);
+    sound::SetServerOutput(!c.throughSdl);
     sound::Init();
     ::unsetenv("PULSE_LATENCY_MSEC");
     ::unsetenv("SDL_AUDIODRIVER");
@@ -196,11 +197,15 @@ TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
     // buffer of 1024 samples as the time until the chunk asked for is heard,
     // so at the server's default latency it may be off by a part of that
     // buffer (the server keeps less queued), never by a whole one.
+    // SDL reads its driver names in any letter case, "pulse" for its
+    // PulseAudio driver too, and a list: where the first is that one, the
+    // kit writes to the server itself.
     const Case cases[] = {
-        {"the kit's output, 200 ms at the server, from the start", nullptr, 0, "200", 5.0},
-        {"the kit's output, 200 ms at the server, after a seek of 100 s", nullptr, 7000, "200", 5.0},
-        {"SDL's PulseAudio output, from the start", "pulseaudio", 0, nullptr, 11.6},
-        {"SDL's PulseAudio output, after a seek of 100 s", "pulseaudio", 7000, nullptr, 11.6},
+        {"the kit's output, 200 ms at the server, from the start", nullptr, false, 0, "200", 5.0},
+        {"the kit's output, 200 ms at the server, after a seek of 100 s", nullptr, false, 7000, "200", 5.0},
+        {"SDL's PulseAudio output, from the start", "pulseaudio", true, 0, nullptr, 11.6},
+        {"SDL's PulseAudio output, after a seek of 100 s", "pulseaudio", true, 7000, nullptr, 11.6},
+        {"SDL_AUDIODRIVER=Pulse,alsa: the kit's output, 200 ms at the server", "Pulse,alsa", false, 0, "200", 5.0},
     };
     double medians[std::size(cases)];
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -218,7 +223,7 @@ TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
     }
     // A seek leaves each output as far from the sound as a start does: the
     // ticks mixed ahead before it ends are counted as the output takes them.
-    for (size_t k = 0; k + 1 < std::size(cases); k += 2)
+    for (size_t k : {0, 2})
         EXPECT_LT(std::abs(medians[k + 1] - medians[k]), 3.0)
             << cases[k + 1].what << ": " << medians[k + 1] << " ms, from the start " << medians[k] << " ms";
 }
