@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,9 @@ TEST(SoundOutput, TheSampleBeingHeardIsTheOneThePulseServerPlays) {
     Server server;
     server.pid = ::fork();
     if (server.pid == 0) {
+        // The server goes with the test, also when the test dies before
+        // it can stop the server (a crash, a timeout's kill).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
         ::setenv("HOME", dir.path.c_str(), 1);
         const int null = ::open("/dev/null", O_WRONLY);

@@ -590,9 +590,11 @@ async function startSoundServer() {
   if (!fs.existsSync(recorder)) return { why: `${recorder} was not built (no libpulse-simple)` };
   const home = path.join(scratch, 'pulse'), run = path.join(home, 'run'), socket = path.join(run, 'native');
   fs.mkdirSync(run, { recursive: true, mode: 0o700 });
-  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '--use-pid-file=no',
-                                      '--system=false', '--load=module-null-sink sink_name=sync rate=44100 format=s16le channels=2',
-                                      `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
+  // (setpriv: the server goes with this test, also when it is killed.)
+  const server = spawn('setpriv', ['--pdeathsig', 'TERM', 'pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1',
+                                    '--disallow-exit', '--use-pid-file=no', '--system=false',
+                                    '--load=module-null-sink sink_name=sync rate=44100 format=s16le channels=2',
+                                    `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
                        { env: { ...process.env, XDG_RUNTIME_DIR: run, HOME: home }, stdio: 'ignore' });
   process.on('exit', () => server.kill());  // also when a check throws
   for (let i = 0; i < 100 && !fs.existsSync(socket); i++) await sleep(50);
