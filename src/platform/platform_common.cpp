@@ -743,16 +743,18 @@ namespace plat {
 
 int CloseExitCode() { return machine.closeExitCode; }
 
+// The clocks stop before the pause is traced and start after the resume
+// is, so both lines carry the tick the pause held.
 void PauseBegin() {
-    PlatformTrace("\"event\":\"pause\"");
     machine.run->clocksPause(true);
+    PlatformTrace("\"event\":\"pause\"");
     if (void (*hook)(bool) = machine.pauseHook.load()) hook(true);
 }
 
 void PauseEnd(int64_t pausedTicks) {
     if (void (*hook)(bool) = machine.pauseHook.load()) hook(false);
-    machine.run->clocksPause(false);
     PlatformTrace("\"event\":\"resume\",\"paused_ticks\":" + std::to_string(pausedTicks));
+    machine.run->clocksPause(false);
 }
 
 }  // namespace plat

@@ -43,6 +43,7 @@ struct Ticker {
     std::condition_variable wake;  // to stop the thread at once
     bool stop = false;
     bool paused = false;
+    bool ticking = false;  // the routine is running (outside the lock)
     std::atomic<int64_t>* nextNs = nullptr;  // where the next deadline is published, if anywhere
     ~Ticker();  // a program that ends without PlatformExit still stops its clocks
 };
@@ -68,9 +69,12 @@ void Run(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
         // The deadline after this one is known before the tick is seen.
         next += period;
         Publish(t, next);
+        t.ticking = true;
         guard.unlock();
         onTick();
         guard.lock();
+        t.ticking = false;
+        t.wake.notify_all();
         const Clock::time_point now = Clock::now();
         if (next + period < now) {
             next = now + period;
@@ -79,12 +83,16 @@ void Run(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
     }
 }
 
+// Pausing waits for a tick already under way, so that once it returns the
+// clock stands still: a tick read afterwards is the one the pause holds.
 void SetPaused(Ticker& t, bool paused) {
     {
-        std::lock_guard<std::mutex> guard(t.lock);
+        std::unique_lock<std::mutex> guard(t.lock);
         t.paused = paused;
+        t.wake.notify_all();
+        if (paused && t.thread.joinable() && t.thread.get_id() != std::this_thread::get_id())
+            t.wake.wait(guard, [&] { return !t.ticking; });
     }
-    t.wake.notify_all();
 }
 
 void Start(Ticker& t, std::chrono::nanoseconds period, void (*onTick)()) {
